@@ -1,0 +1,33 @@
+# The two set-up commands: `make` builds everything, `make check` builds and
+# runs every test (installing the Debian packages it needs when run as root).
+PREFIX ?= /usr/local
+DESTDIR ?=
+BUILD := build
+SANITIZE_BUILD := build-sanitize
+PACKAGES := cmake ninja-build g++ libgtest-dev python3
+
+.PHONY: all check install clean packages
+
+all:
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD)
+	@echo "Programs built in $(BUILD)/bin/"
+
+packages:
+	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  else echo "make check needs these Debian packages:$$missing"; exit 1; fi; \
+	fi
+
+check: packages all
+	ctest --test-dir $(BUILD) --output-on-failure -j4
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBATKIT_SANITIZE=ON >/dev/null
+	cmake --build $(SANITIZE_BUILD)
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j4
+
+install: all
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+clean:
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -1,0 +1,138 @@
+// The DOS and BIOS services the programs call. Two backends implement this
+// header: common/dos (the real services, for .COM programs) and common/host
+// (the emulated PC, for Linux). Which one is used is decided at link time.
+//
+// Drive numbers follow DOS: for 19h/0Eh drive 0 is A; for 36h/47h drive 0 is
+// the current drive and 1 is A.
+#pragma once
+
+#include "text.h"
+
+namespace dos {
+
+// DOS error codes the programs test.
+constexpr int no_error = 0;
+constexpr int error_file_not_found = 2;
+constexpr int error_path_not_found = 3;
+constexpr int error_access_denied = 5;
+constexpr int error_invalid_drive = 15;
+constexpr int error_no_more_files = 18;
+
+// Program start and end.
+Text command_tail();                       // PSP:80h; on the host the joined arguments
+[[noreturn]] void terminate(int exit_code);  // 4Ch, after the output is complete
+
+// Standard output, handle 1. Failures are ignored; after one, later writes are skipped.
+void write_standard_output(Text bytes);
+void flush_standard_output();
+Text line_end();                           // what ends a line on standard output
+
+// Characters after which a name's directory part ends ("\\" and ":"; on the host "/" too).
+bool ends_directory_part(char c);
+
+// Console input.
+uint8_t read_char_unchecked();             // 07h: no echo, no Ctrl-C check
+uint8_t read_char_checked();               // 08h: no echo, Ctrl-C ends the run
+bool char_waiting();                       // 0Bh
+
+// Clock.
+struct Date {
+    int16_t year;  // full year, 1980 to 2099
+    uint8_t month;
+    uint8_t day;
+};
+struct Time {
+    uint8_t hour;
+    uint8_t minute;
+    uint8_t second;
+    uint8_t hundredths;
+};
+Date get_date();                           // 2Ah
+Time get_time();                           // 2Ch
+bool set_date(Date date);                  // 2Bh: false, date unchanged, when no valid date
+void idle_until_next_tenth();              // lets time pass while the clock is polled
+
+// Drives and directories.
+void reset_disk();                         // 0Dh
+int current_drive();                       // 19h: 0 = A
+void select_drive(int drive);              // 0Eh: 0 = A
+// 47h: the current directory of a drive (0 = current, 1 = A), without drive
+// and leading backslash.
+int get_current_directory(int drive, ShortText<64>& directory);
+int change_directory(Text path);           // 3Bh
+int32_t free_disk_bytes(int drive);        // 36h: clusters x sectors x bytes; -1 invalid drive
+
+// Files. Each call returns a DOS error code (no_error on success).
+struct File {
+    int16_t handle = -1;
+};
+int open_file(Text path, File& file);      // 3Dh, for reading
+int create_file(Text path, File& file);    // 3Ch, creates or empties
+int read_file(File file, char* buffer, int size, int& count);  // 3Fh
+int write_file(File file, Text bytes);     // 40h
+int close_file(File file);                 // 3Eh
+int delete_file(Text path);                // 41h
+
+// Directory search (1Ah, 4Eh, 4Fh).
+constexpr uint8_t attribute_read_only = 0x01;
+constexpr uint8_t attribute_hidden = 0x02;
+constexpr uint8_t attribute_system = 0x04;
+constexpr uint8_t attribute_volume = 0x08;
+constexpr uint8_t attribute_directory = 0x10;
+constexpr uint8_t attribute_archive = 0x20;
+
+// A file's modification time, broken down. DOS stamps have two-second steps
+// and no nanoseconds; the host's are exact.
+struct FileStamp {
+    int32_t year;
+    uint8_t month;
+    uint8_t day;
+    uint8_t hour;
+    uint8_t minute;
+    uint8_t second;
+    uint32_t nanosecond;
+};
+
+struct FindRecord {
+    // Owned by the backend, carried unchanged from one call to the next: the
+    // DOS find data area, or the host's open search.
+    alignas(8) uint8_t search_state[48];
+    uint8_t attribute;
+    FileStamp stamp;
+    int64_t size;
+    ShortText<255> name;  // without directory, as stored
+};
+// Files whose attributes are outside `attributes` (hidden, system, directory,
+// volume) do not match.
+int find_first(Text mask, uint8_t attributes, FindRecord& record);
+int find_next(FindRecord& record);
+
+// Interrupt vectors (25h, 35h).
+struct FarPointer {
+    uint16_t offset;
+    uint16_t segment;
+};
+FarPointer get_interrupt_vector(uint8_t number);
+void set_interrupt_vector(uint8_t number, FarPointer handler);
+
+}  // namespace dos
+
+namespace bios {
+
+uint16_t read_key();                       // 16h/00h: scan code high, character low
+void set_cursor_shape(uint8_t start_line, uint8_t end_line);  // 10h/01h
+uint16_t cursor_shape();                   // 10h/03h: start line high, end line low
+uint8_t video_mode();                      // 10h/0Fh
+
+// The BIOS data area at 0040:0000 (serial port table at 0, keyboard flags at 17h).
+uint8_t read_data_area(uint16_t offset);
+void write_data_area(uint16_t offset, uint8_t value);
+
+// I/O ports: the UARTs and the interrupt controller's mask register (21h).
+uint8_t read_port(uint16_t port);
+void write_port(uint16_t port, uint8_t value);
+
+// Text video memory: one character and attribute cell at (row, column).
+void write_video_cell(uint16_t segment, int row, int column, uint8_t character, uint8_t attribute);
+
+}  // namespace bios

@@ -1,0 +1,91 @@
+// Counted strings without a heap: a read-only view (Text) and a fixed-capacity
+// string (ShortText) that keeps the first Max characters of whatever is stored
+// in it and silently drops the rest.
+#pragma once
+
+#include <stdint.h>
+
+struct Text {
+    const char* chars = nullptr;
+    int length = 0;
+
+    constexpr Text() = default;
+    constexpr Text(const char* c, int n) : chars(c), length(n) {}
+    // Only for string literals: the array's last element is the terminating zero.
+    template <int N>
+    constexpr Text(const char (&literal)[N]) : chars(literal), length(N - 1) {}
+
+    constexpr char operator[](int i) const { return chars[i]; }
+    constexpr bool empty() const { return length == 0; }
+    // The first n characters (all of them when n is larger than the length).
+    constexpr Text first(int n) const { return {chars, n < length ? (n < 0 ? 0 : n) : length}; }
+    // Everything from position i on (empty when i is past the end).
+    constexpr Text from(int i) const {
+        return i >= length ? Text{chars + length, 0} : Text{chars + (i < 0 ? 0 : i), length - (i < 0 ? 0 : i)};
+    }
+};
+
+constexpr bool same_text(Text a, Text b) {
+    if (a.length != b.length) return false;
+    for (int i = 0; i < a.length; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// Position of the first occurrence of `part` in `whole`, or -1.
+constexpr int find_text(Text whole, Text part) {
+    for (int i = 0; i + part.length <= whole.length; ++i)
+        if (same_text(whole.from(i).first(part.length), part)) return i;
+    return -1;
+}
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr char upper_char(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+template <int Max>
+struct ShortText {
+    static_assert(Max > 0 && Max <= 255, "a short string holds at most 255 characters");
+
+    uint8_t length = 0;
+    char chars[Max] = {};
+
+    constexpr ShortText() = default;
+    constexpr ShortText(Text t) { append(t); }
+    template <int OtherMax>
+    constexpr ShortText(const ShortText<OtherMax>& other) {
+        append(other.text());
+    }
+
+    static constexpr int capacity() { return Max; }
+    constexpr operator Text() const { return {chars, length}; }
+    constexpr Text text() const { return {chars, length}; }
+    constexpr char operator[](int i) const { return chars[i]; }
+    constexpr bool empty() const { return length == 0; }
+
+    constexpr void clear() { length = 0; }
+    constexpr void assign(Text t) {
+        length = 0;
+        append(t);
+    }
+    constexpr void append(char c) {
+        if (length < Max) chars[length++] = c;
+    }
+    constexpr void append(Text t) {
+        for (int i = 0; i < t.length && length < Max; ++i) chars[length++] = t[i];
+    }
+    // Keeps the first n characters.
+    constexpr void cut(int n) {
+        if (n >= 0 && n < length) length = uint8_t(n);
+    }
+    // Drops the first n characters.
+    constexpr void drop_front(int n) {
+        if (n <= 0) return;
+        if (n >= length) {
+            length = 0;
+            return;
+        }
+        for (int i = n; i < length; ++i) chars[i - n] = chars[i];
+        length = uint8_t(length - n);
+    }
+};

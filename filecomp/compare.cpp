@@ -1,0 +1,97 @@
+#include "compare.h"
+
+#include "../common/frame.h"
+
+namespace {
+
+enum class Measure { age, size };
+
+using Name = ShortText<80>;
+
+// Days from 1 January 1980 with every fourth year a leap year, so that only
+// the order of two counts means anything. Month 0 counts as January and
+// months 13 to 15 as past December, which keeps every real date in order.
+int64_t day_count(int32_t year, int month, int day) {
+    static constexpr int16_t days_before_month[14] = {0,   0,   31,  59,  90,  120, 151,
+                                                      181, 212, 243, 273, 304, 334, 365};
+    const int64_t y = int64_t(year) - 1980;
+    const int m = month < 1 ? 1 : month > 13 ? 13 : month;
+    const int64_t leap_days_before_year = (y + 3) >> 2;  // floor((y + 3) / 4), years before 1980 too
+    const bool leap_day_passed = (y & 3) == 0 && m > 2;
+    return 365 * y + leap_days_before_year + (leap_day_passed ? 1 : 0) + days_before_month[m] + day - 1;
+}
+
+int32_t seconds_of_day(const dos::FileStamp& s) { return int32_t(s.hour) * 3600 + s.minute * 60 + s.second; }
+
+bool better(const dos::FindRecord& match, const dos::FindRecord& choice, Measure measure) {
+    return measure == Measure::age ? stamp_is_newer(match.stamp, choice.stamp)
+                                   : size_is_bigger(match.size, choice.size);
+}
+
+bool pick(Text name, dos::FindRecord& choice, Measure measure) {
+    const Name mask = upper_case(name);
+    choice = {};
+    dos::FindRecord match;
+    if (dos::find_first(mask.text().first(79), dos::attribute_archive, match) != dos::no_error) {
+        write_out("No file matching ");
+        write_out_line(mask);
+        return false;
+    }
+    choice = match;
+    while (dos::find_next(match) == dos::no_error)
+        if (better(match, choice, measure)) choice = match;
+    return true;
+}
+
+// Everything up to and including the last directory separator, at most 67 characters.
+Text directory_part(Text name) {
+    int end = name.length;
+    while (end > 0 && !dos::ends_directory_part(name[end - 1])) --end;
+    return name.first(end < 67 ? end : 67);
+}
+
+bool compare(Text typed1, Text typed2, Measure measure) {
+    const Name name1 = typed1, name2 = typed2;
+    dos::FindRecord choice1, choice2;
+    bool name2_searched = false;
+    bool result = false;
+    if (pick(name1, choice1, measure)) {
+        name2_searched = true;
+        result = !pick(name2, choice2, measure) || better(choice1, choice2, measure);
+    }
+    if (choice1.name.empty()) {
+        write_out("No file matching name 1: ");
+        write_out_line(name1);
+    }
+    if (name2_searched && choice2.name.empty()) {
+        write_out("No file matching name 2: ");
+        write_out_line(name2);
+    }
+    if (!choice1.name.empty() && !choice2.name.empty()) {
+        write_out(directory_part(name1));
+        write_out(choice1.name);
+        write_out(result ? Text(" is ") : Text(" is not "));
+        write_out(measure == Measure::age ? Text("newer than ") : Text("bigger than "));
+        write_out(directory_part(name2));
+        write_out_line(choice2.name);
+    }
+    return result;
+}
+
+}  // namespace
+
+bool stamp_is_newer(const dos::FileStamp& a, const dos::FileStamp& b) {
+    const int64_t days_a = day_count(a.year, a.month, a.day), days_b = day_count(b.year, b.month, b.day);
+    if (days_a != days_b) return days_a > days_b;
+    const int32_t seconds_a = seconds_of_day(a), seconds_b = seconds_of_day(b);
+    if (seconds_a != seconds_b) return seconds_a > seconds_b;
+    return a.nanosecond > b.nanosecond;
+}
+
+bool size_is_bigger(int64_t a, int64_t b) { return a > b; }
+
+bool pick_newest(Text name, dos::FindRecord& choice) { return pick(name, choice, Measure::age); }
+bool pick_largest(Text name, dos::FindRecord& choice) { return pick(name, choice, Measure::size); }
+
+bool compare_by_age(Text name1, Text name2) { return compare(name1, name2, Measure::age); }
+bool compare_by_size(Text name1, Text name2) { return compare(name1, name2, Measure::size); }

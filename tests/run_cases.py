@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""Runs end-to-end case tables against the built programs.
+
+A case table is a TOML file:
+
+    program = "falmer"            # the program every case runs
+
+    [[case]]
+    name = "newer by age"
+    command = "NEW.TXT OLD.TXT"   # the command line after the program's name
+    ini = "[drives]\\nD = D\\n"   # machine.ini (optional)
+    files = [                     # laid out before the run (optional)
+      { path = "NEW.TXT", text = "abc", mtime = "2024-01-01 10:00:01" },
+      { path = "SUB", dir = true },
+      { machine_path = "D/X.TXT", size = 10 },
+    ]
+    cwd = "SUB"                   # working directory below drive C (optional)
+    stdout = "NEW.TXT is newer than OLD.TXT\\n"   # exact bytes, LF line ends
+    exit = 0
+    after = [ { path = "KELVO.$$$", text = "..." }, { path = "X", absent = true } ]
+
+`path` is below the root of drive C, `machine_path` below the machine
+directory. A file has `text` (exact bytes), or `size` (that many zero
+bytes), an optional `mtime` (UTC, fractions allowed) and an optional
+octal `mode` string. `stdout_regex` may stand in for `stdout` where a
+figure depends on the machine (a full match is required). `steps` is a
+list of runs (each with command, stdout, exit, after) sharing one machine;
+`only = "host"` or `"dos"` with `why` limits a case to one build.
+
+Every case gets a fresh machine directory.
+"""
+import argparse
+import datetime
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import tomllib
+
+
+def load_cases(path):
+    with open(path, "rb") as f:
+        table = tomllib.load(f)
+    program = table["program"]
+    cases = []
+    for case in table.get("case", []):
+        steps = case.get("steps") or [{k: case[k] for k in ("command", "argv", "stdout", "stdout_regex",
+                                                           "exit", "after") if k in case}]
+        cases.append(dict(case, steps=steps, program=case.get("program", program)))
+    return cases
+
+
+def utc_nanoseconds(text):
+    """Nanoseconds since 1970 of "YYYY-MM-DD HH:MM:SS[.fraction]" in UTC."""
+    whole, _, fraction = text.partition(".")
+    stamp = datetime.datetime.fromisoformat(whole).replace(tzinfo=datetime.timezone.utc)
+    return int(stamp.timestamp()) * 10**9 + int(fraction.ljust(9, "0")[:9])
+
+
+def lay_out(case, machine, drive_c):
+    if "ini" in case:
+        with open(os.path.join(machine, "machine.ini"), "w") as f:
+            f.write(case["ini"])
+    for spec in case.get("files", []):
+        base = machine if "machine_path" in spec else drive_c
+        target = os.path.join(base, spec.get("machine_path", spec.get("path")))
+        if spec.get("dir"):
+            os.makedirs(target, exist_ok=True)
+        else:
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            with open(target, "wb") as f:
+                if "text" in spec:
+                    f.write(spec["text"].encode("latin-1"))
+                elif "size" in spec:
+                    f.truncate(spec["size"])
+        if "mtime" in spec:
+            ns = utc_nanoseconds(spec["mtime"])
+            os.utime(target, ns=(ns, ns), follow_symlinks=False)
+    # Modes last, so that a read-only directory can still be filled first.
+    for spec in case.get("files", []):
+        if "mode" in spec:
+            base = machine if "machine_path" in spec else drive_c
+            os.chmod(os.path.join(base, spec.get("machine_path", spec.get("path"))), int(spec["mode"], 8))
+
+
+def check_after(step, drive_c, machine):
+    problems = []
+    for spec in step.get("after", []):
+        base = machine if "machine_path" in spec else drive_c
+        target = os.path.join(base, spec.get("machine_path", spec.get("path")))
+        if spec.get("absent"):
+            if os.path.exists(target):
+                problems.append(f"{spec.get('path')} should not exist")
+            continue
+        try:
+            with open(target, "rb") as f:
+                content = f.read().decode("latin-1")
+        except OSError as e:
+            problems.append(f"{target}: {e.strerror}")
+            continue
+        if "text" in spec and content != spec["text"]:
+            problems.append(f"{spec.get('path')} holds {content!r}, expected {spec['text']!r}")
+        if "text_regex" in spec and not re.fullmatch(spec["text_regex"], content, re.S):
+            problems.append(f"{spec.get('path')} holds {content!r}, expected /{spec['text_regex']}/")
+    return problems
+
+
+def check_output(step, out, code):
+    problems = []
+    text = out.decode("latin-1")
+    if "stdout" in step and text != step["stdout"]:
+        problems.append(f"stdout was {text!r}\n      expected {step['stdout']!r}")
+    if "stdout_regex" in step and not re.fullmatch(step["stdout_regex"], text, re.S):
+        problems.append(f"stdout was {text!r}\n      expected /{step['stdout_regex']}/")
+    if "exit" in step and code != step["exit"]:
+        problems.append(f"exit code was {code}, expected {step['exit']}")
+    return problems
+
+
+def run_host(case, bindir):
+    with tempfile.TemporaryDirectory(prefix="batkit-case-") as machine:
+        drive_c = os.path.join(machine, "C")
+        os.makedirs(drive_c)
+        lay_out(case, machine, drive_c)
+        env = dict(os.environ, BATKIT_MACHINE=machine, TZ="UTC")
+        cwd = os.path.join(drive_c, case.get("cwd", ""))
+        problems = []
+        for number, step in enumerate(case["steps"], 1):
+            argv = step["argv"] if "argv" in step else step.get("command", "").split()
+            try:
+                result = subprocess.run([os.path.join(bindir, case["program"])] + argv, cwd=cwd, env=env,
+                                        stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+            except subprocess.TimeoutExpired:
+                problems.append(f"step {number}: did not end within 60 s")
+                break
+            found = check_output(step, result.stdout, result.returncode) + check_after(step, drive_c, machine)
+            if result.stderr and "stderr" not in step:
+                found.append(f"stderr: {result.stderr.decode(errors='replace')}")
+            problems += [f"step {number}: {p}" if len(case["steps"]) > 1 else p for p in found]
+        # Let the directory be removed even where a case made parts of it read-only.
+        for root, dirs, _ in os.walk(machine):
+            for d in dirs:
+                os.chmod(os.path.join(root, d), 0o755)
+        return problems
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--host", metavar="BINDIR", required=True, help="directory of the host programs")
+    parser.add_argument("tables", nargs="+")
+    args = parser.parse_args()
+    passed = failed = skipped = 0
+    for table in args.tables:
+        for case in load_cases(table):
+            if case.get("only", "host") != "host":
+                skipped += 1
+                continue
+            problems = run_host(case, args.host)
+            label = f"{os.path.basename(table)}: {case['name']}"
+            if problems:
+                failed += 1
+                print(f"FAIL {label}")
+                for p in problems:
+                    print(f"      {p}")
+            else:
+                passed += 1
+                print(f"ok   {label}")
+    print(f"{passed} passed, {failed} failed, {skipped} skipped")
+    return 1 if failed or not passed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../common/frame.h"
+#include "../../common/host/host.h"
+
+namespace {
+
+std::string str(Text t) { return std::string(t.chars, t.length); }
+
+struct NumberCase {
+    const char* text;
+    bool accepted;
+    int32_t value;
+};
+
+TEST(ReadWholeNumber, AcceptsAndRefuses) {
+    const NumberCase cases[] = {
+        {"$FF", true, 255},       {" 12", true, 12},         {"   -7", true, -7},
+        {"-$10", true, -16},      {"+42", true, 42},         {"0", true, 0},
+        {"2147483647", true, 2147483647},                    {"-2147483647", true, -2147483647},
+        {"$FFFFFFFF", true, -1},  {"$0000000FF", true, 255}, {"$80000000", true, INT32_MIN},
+        {"-$80000000", true, INT32_MIN},                     {"$7fffffff", true, 2147483647},
+        {"12 ", false, 0},        {"+", false, 0},           {"$", false, 0},
+        {"1.5", false, 0},        {"2147483648", false, 0},  {"-2147483648", false, 0},
+        {"$100000000", false, 0}, {"", false, 0},            {"   ", false, 0},
+        {"--1", false, 0},        {"$-1", false, 0},         {"12x", false, 0},
+        {"\t12", false, 0},       {"$G", false, 0},          {"99999999999999999999", false, 0},
+    };
+    for (const NumberCase& c : cases) {
+        int32_t value = 12345;
+        const Text text{c.text, int(std::char_traits<char>::length(c.text))};
+        EXPECT_EQ(read_whole_number(text, value), c.accepted) << c.text;
+        if (c.accepted) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+TEST(DecimalText, WritesEveryValue) {
+    EXPECT_EQ(str(decimal_text(0)), "0");
+    EXPECT_EQ(str(decimal_text(7)), "7");
+    EXPECT_EQ(str(decimal_text(-5)), "-5");
+    EXPECT_EQ(str(decimal_text(1457664)), "1457664");
+    EXPECT_EQ(str(decimal_text(2147483647)), "2147483647");
+    EXPECT_EQ(str(decimal_text(INT32_MIN)), "-2147483648");
+}
+
+void set_arguments(std::initializer_list<const char*> words) {
+    std::vector<char*> argv{const_cast<char*>("program")};
+    for (const char* w : words) argv.push_back(const_cast<char*>(w));
+    host::set_command_tail(int(argv.size()), argv.data());
+}
+
+TEST(ArgumentWords, SplitAtControlCharactersAndBlanks) {
+    set_arguments({"a  b\tc", "\"two", "words\"", "\x01x\x7f"});
+    ASSERT_EQ(argument_count(), 6);
+    EXPECT_EQ(str(argument_word(1)), "a");
+    EXPECT_EQ(str(argument_word(2)), "b");
+    EXPECT_EQ(str(argument_word(3)), "c");
+    EXPECT_EQ(str(argument_word(4)), "\"two");
+    EXPECT_EQ(str(argument_word(5)), "words\"");
+    EXPECT_EQ(str(argument_word(6)), "x\x7f");
+    EXPECT_EQ(str(argument_word(0)), "");
+    EXPECT_EQ(str(argument_word(7)), "");
+
+    set_arguments({});
+    EXPECT_EQ(argument_count(), 0);
+    EXPECT_EQ(str(argument_word(1)), "");
+    set_arguments({"", " "});
+    EXPECT_EQ(argument_count(), 0);
+}
+
+TEST(ArgumentWords, HelpWordIsExactlyOneQuestionMark) {
+    set_arguments({"?", "x"});
+    EXPECT_TRUE(help_word_given());
+    for (const char* word : {"/?", "??", "x"}) {
+        set_arguments({word});
+        EXPECT_FALSE(help_word_given()) << word;
+    }
+}
+
+TEST(UpperCase, TouchesOnlyAsciiLetters) {
+    EXPECT_EQ(str(upper_case("abz AZ 09 \x82\xe9{`")), "ABZ AZ 09 \x82\xe9{`");
+}
+
+TEST(ShortText, CutsSilentlyAtItsMaximum) {
+    ShortText<5> t = Text("abcdefgh");
+    EXPECT_EQ(str(t), "abcde");
+    t.append('x');
+    EXPECT_EQ(str(t), "abcde");
+    t.drop_front(2);
+    t.append("XYZ");
+    EXPECT_EQ(str(t), "cdeXY");
+}
+
+TEST(CreditLine, UnscramblesToTwentySixCharactersOnce) {
+    const Text credit = credit_line();
+    EXPECT_EQ(credit.length, 26);
+    EXPECT_EQ(str(credit), "Written by the batkit team");
+    EXPECT_EQ(str(credit_line()), "Written by the batkit team");
+}
+
+}  // namespace
