@@ -157,7 +157,7 @@ def main():
             if case.get("only", "host") != "host":
                 skipped += 1
                 continue
-            problems = run_host(case, args.host)
+            problems = run_host(case, os.path.abspath(args.host))
             label = f"{os.path.basename(table)}: {case['name']}"
             if problems:
                 failed += 1

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <string>
+
 #include "../../filecomp/compare.h"
+#include "host_fixture.h"
 
 namespace {
 
@@ -39,6 +44,24 @@ TEST(SizeIsBigger, IsStrict) {
     EXPECT_TRUE(size_is_bigger(1, 0));
     EXPECT_FALSE(size_is_bigger(0, 0));
     EXPECT_TRUE(size_is_bigger(3000000000LL, 1024));
+}
+
+using PickNewest = ScratchDirectory;
+
+TEST_F(PickNewest, OfEqualStampsTheFirstListedStays) {
+    for (const char* name : {"p.log", "q.log", "r.log", "s.log"}) make_file(name, 100, "xx");
+    make_file("old.log", 50, "x");
+    std::string first_listed;
+    DIR* directory = opendir(".");
+    while (const dirent* entry = readdir(directory))
+        if (first_listed.empty() && entry->d_name[0] != '.' && std::string(entry->d_name) != "old.log")
+            first_listed = entry->d_name;
+    closedir(directory);
+    dos::FindRecord choice;
+    ASSERT_TRUE(pick_newest("*.LOG", choice));
+    EXPECT_EQ(std::string(choice.name.chars, choice.name.length), first_listed);
+    ASSERT_TRUE(pick_largest("*.LOG", choice));
+    EXPECT_EQ(std::string(choice.name.chars, choice.name.length), first_listed);
 }
 
 }  // namespace
