@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "../services.h"
 #include "drives.h"
@@ -19,21 +22,29 @@ struct Search {
     std::string mask;
     uint8_t attributes = 0;
     bool exact_name_only = false;  // the exact name was found; nothing else to list
+
+    ~Search() {
+        if (listing) ::closedir(listing);
+    }
 };
+
+// Searches a program left before their end stay here until the run ends.
+std::vector<std::unique_ptr<Search>> open_searches;
 
 static_assert(sizeof(Search*) <= sizeof FindRecord::search_state);
 
+// The record's open search; none when it has ended (also for a stale copy of a record).
 Search* search_of(const FindRecord& record) {
     Search* search;
     std::memcpy(&search, record.search_state, sizeof search);
-    return search;
+    const bool open = std::any_of(open_searches.begin(), open_searches.end(),
+                                  [search](const std::unique_ptr<Search>& s) { return s.get() == search; });
+    return open ? search : nullptr;
 }
 
 void end_search(FindRecord& record) {
-    if (Search* search = search_of(record)) {
-        if (search->listing) ::closedir(search->listing);
-        delete search;
-    }
+    if (Search* search = search_of(record))
+        std::erase_if(open_searches, [search](const std::unique_ptr<Search>& open) { return open.get() == search; });
     std::memset(record.search_state, 0, sizeof record.search_state);
 }
 
@@ -108,7 +119,7 @@ int find_first(Text mask, uint8_t attributes, FindRecord& record) {
         ::closedir(listing);
         return error_no_more_files;
     }
-    Search* search = new Search{listing, name, attributes, false};
+    Search* search = open_searches.emplace_back(new Search{listing, name, attributes, false}).get();
     std::memcpy(record.search_state, &search, sizeof search);
     if (!has_wildcards(name) && describe(::dirfd(listing), name.c_str(), attributes, record)) {
         search->exact_name_only = true;
