@@ -101,6 +101,7 @@ int64_t civil_seconds(int64_t year, int month, int day, int hour, int minute, in
 }
 
 void load_machine_config() {
+    config = MachineConfig{};
     config.directory = default_machine_directory();
     config.drive_root[2] = config.directory + "/C";
     config.drive_root[25] = "/";
