@@ -11,9 +11,10 @@ struct Text {
 
     constexpr Text() = default;
     constexpr Text(const char* c, int n) : chars(c), length(n) {}
-    // Only for string literals: the array's last element is the terminating zero.
+    // Only for string literals (consteval keeps runtime buffers out): the
+    // array's last element is the terminating zero.
     template <int N>
-    constexpr Text(const char (&literal)[N]) : chars(literal), length(N - 1) {}
+    consteval Text(const char (&literal)[N]) : chars(literal), length(N - 1) {}
 
     constexpr char operator[](int i) const { return chars[i]; }
     constexpr bool empty() const { return length == 0; }
