@@ -62,6 +62,10 @@ int get_current_directory(int drive, ShortText<64>& directory);
 int change_directory(Text path);           // 3Bh
 int32_t free_disk_bytes(int drive);        // 36h: clusters x sectors x bytes; -1 invalid drive
 
+// Memory: the bytes the program could still take (DOS: the conventional
+// memory free to it; host: what the process could still get), at most 2147483647.
+int32_t free_memory();
+
 // Files. Each call returns a DOS error code (no_error on success).
 struct File {
     int16_t handle = -1;
