@@ -92,8 +92,10 @@ bool read_whole_number(Text text, int32_t& value) {
         if (i >= text.length) return false;
         for (; i < text.length; ++i) {
             if (!is_digit(text[i])) return false;
-            magnitude = magnitude * 10 + uint32_t(text[i] - '0');
-            if (magnitude >= 2147483648u) return false;
+            // Tested before the step, so that a long number cannot wrap around into range.
+            const uint32_t digit = uint32_t(text[i] - '0');
+            if (magnitude > (2147483647u - digit) / 10) return false;
+            magnitude = magnitude * 10 + digit;
         }
     }
     value = int32_t(negative ? 0u - magnitude : magnitude);

@@ -27,6 +27,7 @@ TEST(ReadWholeNumber, AcceptsAndRefuses) {
         {"$100000000", false, 0}, {"", false, 0},            {"   ", false, 0},
         {"--1", false, 0},        {"$-1", false, 0},         {"12x", false, 0},
         {"\t12", false, 0},       {"$G", false, 0},          {"99999999999999999999", false, 0},
+        {"4294967297", false, 0}, {"99999999999", false, 0},
     };
     for (const NumberCase& c : cases) {
         int32_t value = 12345;
