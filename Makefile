@@ -4,7 +4,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 BUILD := build
 SANITIZE_BUILD := build-sanitize
-PACKAGES := cmake ninja-build g++ libgtest-dev python3
+PACKAGES := cmake ninja-build g++ libgtest-dev python3 dosbox
 
 .PHONY: all check install clean packages
 
@@ -12,6 +12,7 @@ all:
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD)
 	@echo "Programs built in $(BUILD)/bin/"
+	@if [ -d $(BUILD)/dos ]; then echo "DOS programs built in $(BUILD)/dos/"; fi
 
 packages:
 	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \

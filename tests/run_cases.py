@@ -28,6 +28,9 @@ list of runs (each with command, stdout, exit, after) sharing one machine;
 `only = "host"` or `"dos"` with `why` limits a case to one build.
 
 Every case gets a fresh machine directory.
+
+With `--dos COMDIR` the same cases run on the .COM programs under DOSBox
+instead (tests/dos_cases.py), with CR LF line ends in the expected output.
 """
 import argparse
 import datetime
@@ -148,9 +151,14 @@ def run_host(case, bindir):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--host", metavar="BINDIR", required=True, help="directory of the host programs")
+    parser.add_argument("--host", metavar="BINDIR", help="directory of the host programs")
+    parser.add_argument("--dos", metavar="COMDIR", help="directory of the .COM programs, run under DOSBox")
+    parser.add_argument("--dosbox", default="dosbox", help="the DOSBox program (with --dos)")
     parser.add_argument("tables", nargs="+")
     args = parser.parse_args()
+    if args.dos:
+        import dos_cases
+        return dos_cases.run_tables(args.tables, args.dos, args.dosbox)
     passed = failed = skipped = 0
     for table in args.tables:
         for case in load_cases(table):

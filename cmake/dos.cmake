@@ -1,0 +1,51 @@
+# The DOS build: every program again as a tiny-model .COM program,
+# build/dos/<PROGRAM>.COM, from the same program code and the backend in
+# common/dos/, and its case tables run under DOSBox. Built when the compiler
+# can make 16-bit real-mode code; the sanitizer build is for the host alone.
+if(BATKIT_SANITIZE)
+  return()
+endif()
+
+set(DOS_COMPILE_FLAGS -m16 -march=i386 -Os ${FREESTANDING_FLAGS} -fno-pie -fno-asynchronous-unwind-tables
+    -fomit-frame-pointer -ffunction-sections -fdata-sections
+    # Low addresses are the program segment prefix here, not a null page.
+    --param=min-pagesize=0)
+set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/common/dos/com.ld)
+set(DOS_LINK_FLAGS -m16 -nostdlib -static -no-pie -Wl,-T,${DOS_LINKER_SCRIPT} -Wl,--gc-sections)
+
+# Compile and link a trivial program the same way to see whether the toolchain can.
+set(probe_dir ${CMAKE_BINARY_DIR}/CMakeFiles/dos_probe)
+file(WRITE ${probe_dir}/probe.cpp "extern \"C\" void _start() { for (;;) {} }\n")
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${DOS_COMPILE_FLAGS} ${DOS_LINK_FLAGS} -Wl,--noinhibit-exec
+                        ${probe_dir}/probe.cpp -o ${probe_dir}/PROBE.COM
+                RESULT_VARIABLE probe_result OUTPUT_QUIET ERROR_QUIET)
+if(NOT probe_result EQUAL 0)
+  message(STATUS "No 16-bit toolchain: the DOS programs are not built")
+  return()
+endif()
+
+file(GLOB DOS_BACKEND_SOURCES CONFIGURE_DEPENDS common/dos/*.cpp)
+add_library(dos_runtime OBJECT ${FRAME_SOURCES} ${DOS_BACKEND_SOURCES})
+target_compile_options(dos_runtime PRIVATE ${DOS_COMPILE_FLAGS})
+
+foreach(program IN LISTS PROGRAMS)
+  string(TOUPPER ${program} upper)
+  add_executable(${program}_dos ${${upper}_SOURCES})
+  target_compile_options(${program}_dos PRIVATE ${DOS_COMPILE_FLAGS})
+  target_link_libraries(${program}_dos PRIVATE dos_runtime)
+  target_link_options(${program}_dos PRIVATE ${DOS_LINK_FLAGS})
+  set_target_properties(${program}_dos PROPERTIES OUTPUT_NAME ${upper} SUFFIX .COM
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/dos LINK_DEPENDS ${DOS_LINKER_SCRIPT})
+endforeach()
+
+find_program(DOSBOX dosbox)
+if(DOSBOX)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  foreach(program IN LISTS PROGRAMS)
+    add_test(NAME dos_cases_${program}
+             COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/run_cases.py --dos ${CMAKE_BINARY_DIR}/dos
+                     --dosbox ${DOSBOX} ${CMAKE_SOURCE_DIR}/tests/cases/${program}.toml)
+  endforeach()
+else()
+  message(STATUS "No dosbox: the DOS case tables are not run")
+endif()

@@ -1,0 +1,38 @@
+// The DOS clock: get date, get time, set date.
+#include "../services.h"
+#include "calls.h"
+
+namespace dos {
+
+Date get_date() {
+    dos_calls::Registers r;
+    r.ax = 0x2A00;
+    dos_calls::call_dos(r);
+    return {int16_t(r.cx), uint8_t(r.dx >> 8), uint8_t(r.dx)};
+}
+
+Time get_time() {
+    dos_calls::Registers r;
+    r.ax = 0x2C00;
+    dos_calls::call_dos(r);
+    return {uint8_t(r.cx >> 8), uint8_t(r.cx), uint8_t(r.dx >> 8), uint8_t(r.dx)};
+}
+
+bool set_date(Date date) {
+    dos_calls::Registers r;
+    r.ax = 0x2B00;
+    r.cx = uint16_t(date.year);
+    r.dx = uint16_t(date.month << 8 | date.day);
+    dos_calls::call_dos(r);
+    return uint8_t(r.ax) == 0;
+}
+
+// Gives the rest of this time slice away under a multitasker (Windows, OS/2,
+// DOSEMU); plain DOS ignores the call and the clock is simply polled again.
+void idle_until_next_tenth() {
+    dos_calls::Registers r;
+    r.ax = 0x1680;
+    dos_calls::call_interrupt<0x2F>(r);
+}
+
+}  // namespace dos

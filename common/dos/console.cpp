@@ -1,0 +1,78 @@
+// The command tail, standard output, console input and the end of a run.
+#include "../services.h"
+#include "calls.h"
+#include "start.h"
+
+namespace {
+
+char tail[127];
+int tail_length = 0;
+
+// Standard output is gathered here and handed to DOS in pieces.
+char output[512];
+int output_length = 0;
+bool output_failed = false;
+
+void write_pending() {
+    if (!output_failed && output_length > 0) {
+        dos_calls::Registers r;
+        r.ax = 0x4000;
+        r.bx = 1;
+        r.cx = uint16_t(output_length);
+        r.dx = dos_calls::offset_of(output);
+        dos_calls::call_dos(r);
+        // A short count is a full disk under redirection.
+        output_failed = r.carry || r.ax != r.cx;
+    }
+    output_length = 0;
+}
+
+uint8_t console_input(uint8_t function) {
+    dos_calls::Registers r;
+    r.ax = uint16_t(function << 8);
+    dos_calls::call_dos(r);
+    return uint8_t(r.ax);
+}
+
+}  // namespace
+
+void dos_start::take_command_tail() {
+    // PSP:80h holds the length, then the characters, ended by a carriage return.
+    const char* psp_tail = reinterpret_cast<const char*>(0x81);
+    const int length = *reinterpret_cast<const uint8_t*>(0x80);
+    while (tail_length < length && tail_length < int(sizeof tail) && psp_tail[tail_length] != '\r') {
+        tail[tail_length] = psp_tail[tail_length];
+        ++tail_length;
+    }
+}
+
+namespace dos {
+
+Text command_tail() { return {tail, tail_length}; }
+
+void write_standard_output(Text bytes) {
+    for (int i = 0; i < bytes.length && !output_failed; ++i) {
+        if (output_length == int(sizeof output)) write_pending();
+        output[output_length++] = bytes[i];
+    }
+}
+
+void flush_standard_output() { write_pending(); }
+
+Text line_end() { return "\r\n"; }
+
+bool ends_directory_part(char c) { return c == '\\' || c == ':'; }
+
+void terminate(int exit_code) {
+    write_pending();
+    dos_calls::Registers r;
+    r.ax = uint16_t(0x4C00 | uint8_t(exit_code));
+    dos_calls::call_dos(r);
+    __builtin_unreachable();
+}
+
+uint8_t read_char_unchecked() { return console_input(0x07); }
+uint8_t read_char_checked() { return console_input(0x08); }
+bool char_waiting() { return console_input(0x0B) != 0; }
+
+}  // namespace dos

@@ -1,0 +1,70 @@
+// Files by DOS handle: create, open, read, write, close, delete.
+#include "../services.h"
+#include "calls.h"
+
+namespace dos {
+namespace {
+
+// A service that takes a path in DS:DX (and, for create, the attribute 0 in
+// CX); its error code, and AX in `result`.
+int call_with_path(uint16_t ax, Text path, uint16_t& result) {
+    const dos_calls::ZeroEnded name(path);
+    if (!name.fits) return error_path_not_found;
+    dos_calls::Registers r;
+    r.ax = ax;
+    r.dx = dos_calls::offset_of(name.chars);
+    dos_calls::call_dos(r);
+    result = r.ax;
+    return r.carry ? r.ax : no_error;
+}
+
+int open_or_create(uint16_t ax, Text path, File& file) {
+    uint16_t handle;
+    const int error = call_with_path(ax, path, handle);
+    if (error == no_error) file.handle = int16_t(handle);
+    return error;
+}
+
+}  // namespace
+
+int open_file(Text path, File& file) { return open_or_create(0x3D00, path, file); }
+
+int create_file(Text path, File& file) { return open_or_create(0x3C00, path, file); }
+
+int read_file(File file, char* buffer, int size, int& count) {
+    dos_calls::Registers r;
+    r.ax = 0x3F00;
+    r.bx = uint16_t(file.handle);
+    r.cx = uint16_t(size);
+    r.dx = dos_calls::offset_of(buffer);
+    dos_calls::call_dos(r);
+    count = r.carry ? 0 : r.ax;
+    return r.carry ? r.ax : no_error;
+}
+
+int write_file(File file, Text bytes) {
+    dos_calls::Registers r;
+    r.ax = 0x4000;
+    r.bx = uint16_t(file.handle);
+    r.cx = uint16_t(bytes.length);
+    r.dx = dos_calls::offset_of(bytes.chars);
+    dos_calls::call_dos(r);
+    if (r.carry) return r.ax;
+    // DOS reports a full disk as fewer bytes written.
+    return r.ax == r.cx ? no_error : error_access_denied;
+}
+
+int close_file(File file) {
+    dos_calls::Registers r;
+    r.ax = 0x3E00;
+    r.bx = uint16_t(file.handle);
+    dos_calls::call_dos(r);
+    return r.carry ? r.ax : no_error;
+}
+
+int delete_file(Text path) {
+    uint16_t ignored;
+    return call_with_path(0x4100, path, ignored);
+}
+
+}  // namespace dos

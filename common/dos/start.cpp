@@ -1,0 +1,105 @@
+// Start of a .COM program: a stack of its own, zeroed BSS, the memory block
+// cut down to what the program needs, the coprocessor, the command tail and
+// the break and critical-error handlers, then the program. And the memory
+// the program leaves free.
+#include "../frame.h"
+#include "../services.h"
+#include "calls.h"
+#include "start.h"
+
+extern "C" [[noreturn]] void start_program();
+extern "C" [[noreturn]] void break_program();
+
+// DOS enters at offset 100h with SP near the end of the memory it gave the
+// program. PSP:02h holds the first segment past that memory; a machine that
+// gave less than the image, its data and its stack is told so and left.
+__asm__(
+    ".section .startup, \"ax\"\n"
+    ".globl _start\n"
+    "_start:\n"
+    "    cld\n"
+    "    movw 0x02, %ax\n"
+    "    movw %cs, %dx\n"
+    "    subw %dx, %ax\n"
+    "    cmpw $__program_paragraphs, %ax\n"
+    "    jb 1f\n"
+    "    movl $__stack_top, %esp\n"
+    "    movl $__bss_start, %edi\n"
+    "    movl $__bss_end, %ecx\n"
+    "    subl %edi, %ecx\n"
+    "    xorl %eax, %eax\n"
+    "    rep stosb\n"
+    "    calll start_program\n"
+    "1:  movw $not_enough_memory, %dx\n"
+    "    movb $0x09, %ah\n"
+    "    int $0x21\n"
+    "    movw $0x4CFF, %ax\n"
+    "    int $0x21\n"
+    "not_enough_memory:\n"
+    "    .ascii \"Not enough memory.\\r\\n$\"\n"
+
+    // INT 23h, Ctrl-C or Ctrl-Break seen by DOS. DOS has put back the
+    // registers of the program's own call, stack included.
+    ".globl break_handler\n"
+    "break_handler:\n"
+    "    cld\n"
+    "    pushw %cs\n"
+    "    popw %ds\n"
+    "    pushw %cs\n"
+    "    popw %es\n"
+    "    movzwl %sp, %esp\n"
+    "    calll break_program\n"
+
+    // INT 24h, critical error: fail the call, so that DOS returns an error
+    // code to the program instead of asking Abort, Retry, Fail.
+    ".globl critical_error_handler\n"
+    "critical_error_handler:\n"
+    "    movb $3, %al\n"
+    "    iretw\n"
+    ".text\n");
+
+extern "C" char break_handler[], critical_error_handler[], __program_paragraphs[];
+
+namespace {
+
+void keep_only_program_memory() {
+    dos_calls::Registers r;
+    r.ax = 0x4A00;  // ES is the program's own segment, as DOS started it
+    r.bx = uint16_t(uintptr_t(__program_paragraphs));
+    dos_calls::call_dos(r);
+}
+
+// Double precision, as on the host, so that both builds compute alike; all
+// exceptions masked.
+void start_coprocessor() {
+    const uint16_t control = 0x027F;
+    __asm__ volatile("fninit\n\tfldcw %0" : : "m"(control));
+}
+
+dos::FarPointer own_code(const char* routine) {
+    uint16_t segment;
+    __asm__("movw %%cs, %0" : "=r"(segment));
+    return {dos_calls::offset_of(routine), segment};
+}
+
+}  // namespace
+
+extern "C" void start_program() {
+    keep_only_program_memory();
+    start_coprocessor();
+    dos_start::take_command_tail();
+    dos::set_interrupt_vector(0x23, own_code(break_handler));
+    dos::set_interrupt_vector(0x24, own_code(critical_error_handler));
+    end_program(run_program());
+}
+
+extern "C" void break_program() { dos::terminate(exit_broken_off); }
+
+// The largest block DOS could still give, now that the program holds only its own segment.
+int32_t dos::free_memory() {
+    dos_calls::Registers r;
+    r.ax = 0x4800;
+    r.bx = 0xFFFF;  // more than there can be: DOS refuses and tells the largest block
+    dos_calls::call_dos(r);
+    return int32_t(r.bx) * 16;
+}
