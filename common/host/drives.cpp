@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "disk.h"
 #include "machine.h"
 
 namespace host {
@@ -101,6 +102,11 @@ void set_drive_current_directory(int drive, const std::string& relative_director
     current_directories[drive] = relative_directory;
 }
 
+void forget_drive_state() {
+    selected_drive = -1;
+    for (std::optional<std::string>& directory : current_directories) directory.reset();
+}
+
 bool resolve_path(Text dos_path, std::string& host_path, int* drive_used) {
     Text rest = dos_path;
     int drive = -1;
@@ -136,7 +142,7 @@ bool resolve_path(Text dos_path, std::string& host_path, int* drive_used) {
         return true;
     }
     const std::string root = drive_root(drive);
-    if (root.empty()) return false;
+    if (root.empty() || !drive_answers(drive)) return false;
     if (rest.length == 0 || !is_separator(rest[0])) {
         const std::string current = drive_current_directory(drive);
         add_names({current.data(), int(current.size())}, true);

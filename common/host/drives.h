@@ -17,13 +17,16 @@ void select_drive(int drive);
 // else the root, until a program changes it.
 std::string drive_current_directory(int drive);
 void set_drive_current_directory(int drive, const std::string& relative_directory);
+// The current drive and every drive's current directory as a new run finds them.
+void forget_drive_state();
 
 // A DOS path as a program hands it over, in host terms: "X:" picks a mapped
 // drive, "\" starts at the root of a drive, "/" at the host's root, anything
 // else at the working directory (or, after "X:", at X's current directory).
 // "\" and "/" both separate names; each name is matched case-blind against
 // the directory's entries, exact names first. Names that match nothing are
-// kept as typed. False when the drive does not exist.
+// kept as typed. False when the drive does not exist or does not answer
+// (disk.h); that is asked before anything else touches the drive.
 bool resolve_path(Text dos_path, std::string& host_path, int* drive = nullptr);
 
 // The directory part of a mask resolved as above, and the last name left as it is.

@@ -1,0 +1,191 @@
+// The disk and directory services of the emulated PC, and the memory figure.
+// Each drive's current directory is kept by drives.cpp, relative to the
+// drive's root; nothing here changes the process's own working directory.
+#include "disk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysinfo.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "../services.h"
+#include "drives.h"
+
+namespace host {
+namespace {
+
+std::optional<bool> answers[26];
+
+int64_t milliseconds_now() {
+    timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+std::optional<int64_t> answer_within_bound(const std::function<int64_t()>& call) {
+    // Where no child can be had, the call is made here, without the bound.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return call();
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return call();
+    }
+    if (child == 0) {
+        // Ctrl-C reaches the whole process group; only the parent reports it.
+        ::signal(SIGINT, SIG_DFL);
+        ::close(ends[0]);
+        const int64_t result = call();
+        const bool sent = ::write(ends[1], &result, sizeof result) == ssize_t(sizeof result);
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(ends[1]);
+    const int64_t deadline = milliseconds_now() + answer_bound_milliseconds;
+    pollfd readable = {ends[0], POLLIN, 0};
+    int polled;
+    do {
+        polled = ::poll(&readable, 1, int(std::max<int64_t>(0, deadline - milliseconds_now())));
+    } while (polled < 0 && errno == EINTR);
+    int64_t result;
+    const bool answered = polled > 0 && ::read(ends[0], &result, sizeof result) == ssize_t(sizeof result);
+    ::close(ends[0]);
+    if (!answered) ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, answered ? 0 : WNOHANG);
+    if (!answered) return std::nullopt;
+    return result;
+}
+
+bool drive_answers(int drive) {
+    if (drive < 0 || drive > 25) return false;
+    if (!answers[drive]) {
+        const std::string root = drive_root(drive);
+        answers[drive] = !root.empty() && answer_within_bound([&root]() -> int64_t {
+                             DIR* listing = ::opendir(root.c_str());
+                             if (!listing) return 0;
+                             const bool read = ::readdir(listing) != nullptr;
+                             ::closedir(listing);
+                             return read;
+                         }).value_or(0) == 1;
+    }
+    return *answers[drive];
+}
+
+void forget_drive_answers() {
+    for (std::optional<bool>& answer : answers) answer.reset();
+}
+
+}  // namespace host
+
+namespace dos {
+namespace {
+
+// 36h and 47h number drives from 1 (A), with 0 for the current drive.
+int drive_letter_index(int drive) { return drive == 0 ? host::current_drive() : drive - 1; }
+
+std::string real_path(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+// Whether `path` is `directory` or lies below it.
+bool lies_within(const std::string& path, const std::string& directory) {
+    return path.compare(0, directory.size(), directory) == 0 &&
+           (path.size() == directory.size() || directory.back() == '/' || path[directory.size()] == '/');
+}
+
+// A "Name:   value kB" line of a /proc file, in bytes; nothing when it is absent.
+std::optional<int64_t> kilobyte_line(const char* file, const std::string& name) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(name, 0) == 0) return int64_t(std::strtoll(line.c_str() + name.size(), nullptr, 10)) * 1024;
+    return std::nullopt;
+}
+
+// What a limit still allows beyond what the process uses.
+int64_t left_under(int resource, std::optional<int64_t> used) {
+    rlimit limit;
+    if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return INT64_MAX;
+    return std::max<int64_t>(0, int64_t(limit.rlim_cur) - used.value_or(0));
+}
+
+}  // namespace
+
+void reset_disk() { host::forget_drive_answers(); }
+
+int current_drive() { return host::current_drive(); }
+
+void select_drive(int drive) {
+    if (!host::drive_root(drive).empty()) host::select_drive(drive);
+}
+
+int get_current_directory(int drive, ShortText<64>& directory) {
+    const int letter = drive_letter_index(drive);
+    if (!host::drive_answers(letter)) return error_invalid_drive;
+    std::string current = host::drive_current_directory(letter);
+    // A directory too deep to be handed over in DOS's 64 characters could not be returned to.
+    if (current.size() > size_t(directory.capacity())) return error_path_not_found;
+    std::replace(current.begin(), current.end(), '/', '\\');
+    directory.assign({current.data(), int(current.size())});
+    return no_error;
+}
+
+int change_directory(Text path) {
+    std::string host_path;
+    int drive;
+    if (!host::resolve_path(path, host_path, &drive)) return error_path_not_found;
+    struct stat status;
+    if (::stat(host_path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return error_path_not_found;
+    std::string root;
+    if (drive >= 0) {
+        root = host::drive_root(drive);
+    } else {
+        // A host path: it names a directory of the current drive only when it lies within it.
+        drive = host::current_drive();
+        root = real_path(host::drive_root(drive));
+        host_path = real_path(host_path);
+        if (root.empty() || !lies_within(host_path, root)) return error_path_not_found;
+    }
+    const size_t names = host_path.find_first_not_of('/', root.size());
+    host::set_drive_current_directory(drive, names == std::string::npos ? std::string() : host_path.substr(names));
+    return no_error;
+}
+
+int32_t free_disk_bytes(int drive) {
+    const int letter = drive_letter_index(drive);
+    if (!host::drive_answers(letter)) return -1;
+    const std::string root = host::drive_root(letter);
+    return int32_t(host::answer_within_bound([&root]() -> int64_t {
+                       struct statvfs figures;
+                       if (::statvfs(root.c_str(), &figures) != 0) return -1;
+                       const unsigned long long bytes = (unsigned long long)figures.f_bavail * figures.f_frsize;
+                       return int64_t(std::min<unsigned long long>(bytes, INT32_MAX));
+                   }).value_or(-1));
+}
+
+int32_t free_memory() {
+    int64_t available = kilobyte_line("/proc/meminfo", "MemAvailable:").value_or(-1);
+    struct sysinfo system;
+    if (available < 0) available = ::sysinfo(&system) == 0 ? int64_t(system.freeram) * system.mem_unit : 0;
+    available = std::min({available, left_under(RLIMIT_AS, kilobyte_line("/proc/self/status", "VmSize:")),
+                          left_under(RLIMIT_DATA, kilobyte_line("/proc/self/status", "VmData:"))});
+    return int32_t(std::min<int64_t>(available, INT32_MAX));
+}
+
+}  // namespace dos
