@@ -27,6 +27,13 @@ figure depends on the machine (a full match is required). `steps` is a
 list of runs (each with command, stdout, exit, after) sharing one machine;
 `only = "host"` or `"dos"` with `why` limits a case to one build.
 
+`mounts` gives directories below the machine directory a file system of
+their own, of a fixed size, for figures that must not move:
+`mounts = [ { machine_path = "D", size = 65536, read_only = true } ]` (a
+tmpfs; the case's files are laid out in it before it is made read-only,
+which holds even for root). Such a case runs in a mount namespace of its
+own (`unshare`) and is skipped where that is not allowed.
+
 Every case gets a fresh machine directory.
 
 With `--dos COMDIR` the same cases run on the .COM programs under DOSBox
@@ -34,6 +41,7 @@ instead (tests/dos_cases.py), with CR LF line ends in the expected output.
 """
 import argparse
 import datetime
+import json
 import os
 import re
 import shutil
@@ -88,6 +96,44 @@ def lay_out(case, machine, drive_c):
             os.chmod(os.path.join(base, spec.get("machine_path", spec.get("path"))), int(spec["mode"], 8))
 
 
+def mount_file_systems(case, machine):
+    for spec in case.get("mounts", []):
+        target = os.path.join(machine, spec["machine_path"])
+        os.makedirs(target, exist_ok=True)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={spec['size']},mode=0755", "batkit", target],
+                       check=True)
+
+
+def protect_file_systems(case, machine):
+    for spec in case.get("mounts", []):
+        if spec.get("read_only"):
+            subprocess.run(["mount", "-o", "remount,ro", os.path.join(machine, spec["machine_path"])], check=True)
+
+
+def unmount_file_systems(case, machine):
+    for spec in case.get("mounts", []):
+        subprocess.run(["umount", "--lazy", os.path.join(machine, spec["machine_path"])], check=True)
+
+
+def namespace_command():
+    """The prefix that runs a command in a mount namespace of its own, or None where none is allowed."""
+    command = ["unshare", "--mount"] + ([] if os.geteuid() == 0 else ["--map-root-user"])
+    try:
+        allowed = subprocess.run(command + ["true"], capture_output=True).returncode == 0
+    except OSError:
+        allowed = False
+    return command if allowed else None
+
+
+def run_in_namespace(case, bindir, prefix):
+    """Runs a case with mounts through this script again, inside a mount namespace."""
+    result = subprocess.run(prefix + [sys.executable, os.path.abspath(__file__), "--host", bindir, "--case-on-stdin"],
+                            input=json.dumps(case), capture_output=True, text=True)
+    if result.returncode != 0:
+        return [f"in its mount namespace: {result.stderr.strip()}"]
+    return json.loads(result.stdout)
+
+
 def check_after(step, drive_c, machine):
     problems = []
     for spec in step.get("after", []):
@@ -126,7 +172,9 @@ def run_host(case, bindir):
     with tempfile.TemporaryDirectory(prefix="batkit-case-") as machine:
         drive_c = os.path.join(machine, "C")
         os.makedirs(drive_c)
+        mount_file_systems(case, machine)
         lay_out(case, machine, drive_c)
+        protect_file_systems(case, machine)
         env = dict(os.environ, BATKIT_MACHINE=machine, TZ="UTC")
         cwd = os.path.join(drive_c, case.get("cwd", ""))
         problems = []
@@ -142,6 +190,7 @@ def run_host(case, bindir):
             if result.stderr and "stderr" not in step:
                 found.append(f"stderr: {result.stderr.decode(errors='replace')}")
             problems += [f"step {number}: {p}" if len(case["steps"]) > 1 else p for p in found]
+        unmount_file_systems(case, machine)
         # Let the directory be removed even where a case made parts of it read-only.
         for root, dirs, _ in os.walk(machine):
             for d in dirs:
@@ -154,18 +203,33 @@ def main():
     parser.add_argument("--host", metavar="BINDIR", help="directory of the host programs")
     parser.add_argument("--dos", metavar="COMDIR", help="directory of the .COM programs, run under DOSBox")
     parser.add_argument("--dosbox", default="dosbox", help="the DOSBox program (with --dos)")
-    parser.add_argument("tables", nargs="+")
+    parser.add_argument("--case-on-stdin", action="store_true", help=argparse.SUPPRESS)
+    parser.add_argument("tables", nargs="*")
     args = parser.parse_args()
     if args.dos:
         import dos_cases
         return dos_cases.run_tables(args.tables, args.dos, args.dosbox)
+    bindir = os.path.abspath(args.host)
+    if args.case_on_stdin:
+        print(json.dumps(run_host(json.load(sys.stdin), bindir)))
+        return 0
     passed = failed = skipped = 0
+    namespace = False  # not asked yet
     for table in args.tables:
         for case in load_cases(table):
             if case.get("only", "host") != "host":
                 skipped += 1
                 continue
-            problems = run_host(case, os.path.abspath(args.host))
+            if case.get("mounts"):
+                if namespace is False:
+                    namespace = namespace_command()
+                if namespace is None:
+                    print(f"skip {os.path.basename(table)}: {case['name']} (no mount namespace allowed here)")
+                    skipped += 1
+                    continue
+                problems = run_in_namespace(case, bindir, namespace)
+            else:
+                problems = run_host(case, bindir)
             label = f"{os.path.basename(table)}: {case['name']}"
             if problems:
                 failed += 1
