@@ -1,0 +1,56 @@
+#include "checks.h"
+
+#include "../common/services.h"
+#include "record.h"
+
+namespace {
+
+// Always counted into the free memory figure on top of the bytes free to the program.
+constexpr int32_t memory_beyond_heap = 30096;
+
+constexpr int drive_number(char drive) { return drive - 'A' + 1; }  // for 36h and 47h: A = 1
+
+// "X:\" and the directory as 47h gives it (without drive and leading backslash).
+bool return_to_directory(char drive, Text directory) {
+    ShortText<68> path;
+    path.append(drive);
+    path.append(":\\");
+    path.append(directory);
+    return dos::change_directory(path) == dos::no_error;
+}
+
+}  // namespace
+
+bool drive_is_ready(char drive) {
+    dos::File file;
+    const int error = dos::open_file(record_file(drive), file);
+    if (error == dos::no_error) dos::close_file(file);
+    return error == dos::no_error || error == dos::error_file_not_found;
+}
+
+bool path_exists(char drive, Text path) {
+    const int saved_drive = dos::current_drive();
+    ShortText<64> saved_current, saved_target;
+    if (dos::get_current_directory(0, saved_current) != dos::no_error ||
+        dos::get_current_directory(drive_number(drive), saved_target) != dos::no_error)
+        return false;
+
+    dos::select_drive(drive - 'A');
+    ShortText<42> target;
+    target.append(drive);
+    target.append(':');
+    target.append(path);
+    bool exists = dos::change_directory(target) == dos::no_error;
+
+    exists = return_to_directory(drive, saved_target) && exists;
+    dos::select_drive(saved_drive);
+    exists = return_to_directory(char('A' + saved_drive), saved_current) && exists;
+    return exists;
+}
+
+int32_t free_disk_bytes(char drive) { return dos::free_disk_bytes(drive_number(drive)); }
+
+int32_t free_memory_bytes() {
+    const int32_t free = dos::free_memory();
+    return free > INT32_MAX - memory_beyond_heap ? INT32_MAX : free + memory_beyond_heap;
+}
