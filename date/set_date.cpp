@@ -1,0 +1,105 @@
+#include "set_date.h"
+
+#include "../common/frame.h"
+#include "../common/services.h"
+#include "calendar.h"
+#include "clock_texts.h"
+
+namespace {
+
+constexpr Text state_file = "\\KELVO.$$$";
+constexpr Text midnight = "00:00:00";
+
+// The lines of an open text file, each cut to its first 8 characters. Lines
+// end with CR LF or with LF alone.
+struct LineReader {
+    dos::File file;
+    char buffer[64];
+    int count = 0, next = 0;
+};
+
+constexpr int end_of_file = -1, read_failed = -2;
+
+int next_char(LineReader& reader) {
+    if (reader.next == reader.count) {
+        reader.next = 0;
+        if (dos::read_file(reader.file, reader.buffer, sizeof reader.buffer, reader.count) != dos::no_error)
+            return read_failed;
+        if (reader.count == 0) return end_of_file;
+    }
+    return uint8_t(reader.buffer[reader.next++]);
+}
+
+bool read_line(LineReader& reader, ShortText<8>& line) {
+    ShortText<8> text;
+    for (bool carriage_return = false;;) {
+        const int c = next_char(reader);
+        if (c == read_failed) return false;
+        if (c == end_of_file || c == '\n') break;
+        if (carriage_return) text.append('\r');
+        carriage_return = c == '\r';
+        if (!carriage_return) text.append(char(c));
+    }
+    line = text;
+    return true;
+}
+
+void read_state_file(ShortText<8>& stored_date, ShortText<8>& stored_time) {
+    LineReader reader;
+    if (dos::open_file(state_file, reader.file) != dos::no_error) return;
+    if (read_line(reader, stored_date)) read_line(reader, stored_time);
+    dos::close_file(reader.file);
+}
+
+void write_state_file() {
+    ShortText<20> record = today_text();
+    record.append("\r\n");
+    record.append(time24_text());
+    record.append("\r\n");
+    dos::File file;
+    if (dos::create_file(state_file, file) != dos::no_error) return;
+    dos::write_file(file, record);
+    dos::close_file(file);
+}
+
+// Character by character, as two hh:mm:ss texts compare in the order of their times.
+bool text_before(Text a, Text b) {
+    for (int i = 0; i < a.length && i < b.length; ++i)
+        if (a[i] != b[i]) return uint8_t(a[i]) < uint8_t(b[i]);
+    return a.length < b.length;
+}
+
+void set_system_date(int yy, int month, int day) {
+    dos::set_date({int16_t(full_year(yy)), uint8_t(month), uint8_t(day)});
+}
+
+// Year, month and day at the places "yy/mm/dd" puts them; a piece that is no number counts as 0.
+void set_date_at_positions(Text date) {
+    int32_t pieces[3];
+    for (int i = 0; i < 3; ++i)
+        if (!read_whole_number(date.from(3 * i).first(2), pieces[i])) pieces[i] = 0;
+    set_system_date(pieces[0], pieces[1], pieces[2]);
+}
+
+}  // namespace
+
+ShortText<8> date_to_restore(Text stored_date, Text stored_time, Text time_now) {
+    if (same_text(time_now.first(2), "00") || !text_before(time_now, stored_time)) return stored_date;
+    // A damaged file names no instant to move on from.
+    const double stored = date_to_serial(stored_date, stored_time);
+    if (stored < 0) return stored_date;
+    return serial_to_text(stored + 86400).text().first(8);
+}
+
+void set_date_from_state(Text date_word) {
+    DigitPairs given;
+    if (read_date_text(date_word, given)) set_system_date(given.first, given.second, given.third);
+
+    if (same_text(today_text().text().first(2), "80")) {
+        ShortText<8> stored_date = Text("01-01-80"), stored_time = midnight;
+        read_state_file(stored_date, stored_time);
+        set_date_at_positions(date_to_restore(stored_date, stored_time, time24_text()));
+    }
+    write_state_file();
+    end_program(exit_done);
+}

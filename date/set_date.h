@@ -1,0 +1,13 @@
+// "KELVO /S [yymmdd]": keeps the date going on a PC without a real-time
+// clock, through the state file \KELVO.$$$ (the date and time of the last
+// such run, "yy/mm/dd" and "hh:mm:ss", each line ended by CR LF).
+#pragma once
+
+#include "../common/text.h"
+
+// The stored date, moved on by a day when a midnight has passed since the
+// stored time: the time now is before it, and not in the hour 00.
+ShortText<8> date_to_restore(Text stored_date, Text stored_time, Text time_now);
+
+// An empty word stands for no word.
+[[noreturn]] void set_date_from_state(Text date_word);
