@@ -5,22 +5,21 @@
 
 namespace {
 
-// Reads a text file a piece at a time; end of file and read errors look alike.
+// A text file read a piece at a time; end of file and read errors look alike.
 struct Reader {
     dos::File file;
     char buffer[64];
     int count = 0;
     int next = 0;
-
-    bool at_end() {
-        if (next < count) return false;
-        next = 0;
-        if (dos::read_file(file, buffer, int(sizeof buffer), count) != dos::no_error) count = 0;
-        return count == 0;
-    }
-    char take() { return buffer[next++]; }
-    char peek() const { return buffer[next]; }
 };
+
+bool at_end(Reader& reader) {
+    if (reader.next < reader.count) return false;
+    reader.next = 0;
+    if (dos::read_file(reader.file, reader.buffer, int(sizeof reader.buffer), reader.count) != dos::no_error)
+        reader.count = 0;
+    return reader.count == 0;
+}
 
 constexpr bool separates(char c) { return uint8_t(c) <= 0x20; }
 
@@ -28,10 +27,10 @@ constexpr bool separates(char c) { return uint8_t(c) <= 0x20; }
 // line skipped. Empty at the end of the file.
 ShortText<32> read_line_token(Reader& reader) {
     ShortText<32> token;
-    while (!reader.at_end() && separates(reader.peek())) reader.take();
-    while (!reader.at_end() && !separates(reader.peek())) token.append(reader.take());
-    while (!reader.at_end())
-        if (reader.take() == '\n') break;
+    while (!at_end(reader) && separates(reader.buffer[reader.next])) ++reader.next;
+    while (!at_end(reader) && !separates(reader.buffer[reader.next])) token.append(reader.buffer[reader.next++]);
+    while (!at_end(reader))
+        if (reader.buffer[reader.next++] == '\n') break;
     return token;
 }
 
