@@ -1,11 +1,19 @@
 """The DOS mode of run_cases.py: the same case tables, run on the .COM programs under DOSBox.
 
-Every case gets a directory of its own, laid out as for the host, whose C
-subdirectory is mounted as drive C: for that case. One batch file on drive
-D: (which also holds the programs) runs every step of every case: it
-remounts C:, changes to the case's working directory, runs the program with
-its standard output redirected to a file and records the errorlevel, so
-that one DOSBox start serves a whole table. DOSBox runs headless with a
+Every case gets a directory of its own, laid out as for the host. Its C
+subdirectory is mounted as drive C:, and the `[drives]` of its machine.ini
+are mounted as on the host: a letter mapped to a directory (relative to the
+case's directory) is mounted there, an empty one is left out, `current`
+picks the drive the programs start on. Drive Y: holds the programs, the
+batch files and the results; Z: is DOSBox's own.
+
+One batch file runs every step of every case: it mounts the case's drives,
+changes to its working directory, runs the program with standard output
+redirected to a file and records the errorlevel, then unmounts the drives,
+so that one DOSBox start serves many cases. A case whose machine.ini sets
+`[clock] power_on` gets a DOSBox start of its own under `faketime`, so that
+the DOS clock starts at that time and runs on from there, and a date that
+the case sets reaches no other case. DOSBox runs headless, with a
 configuration of its own and TZ=UTC, so that file times come out as the
 case gives them.
 
@@ -13,8 +21,6 @@ Expected output is compared byte for byte with CR LF line ends: `stdout`
 has each LF turned into CR LF; for `stdout_regex` the output must end every
 line with CR LF and is matched with CR LF read as LF. State files are the
 same bytes on both builds and are compared as they are.
-
-A case that runs only on DOS says `only = "dos"`; the host mode skips it.
 """
 import os
 import re
@@ -23,6 +29,8 @@ import subprocess
 import tempfile
 
 import run_cases
+
+CONTROL_DRIVE = "Y"
 
 DOSBOX_CONFIG = """\
 [sdl]
@@ -55,8 +63,8 @@ ems=true
 umb=true
 keyboardlayout=none
 [autoexec]
-mount d "{control}"
-d:
+mount {drive} "{control}"
+{drive}:
 call RUN.BAT
 exit
 """
@@ -66,7 +74,7 @@ UNTYPABLE = set("<>|")
 
 
 def level_batch():
-    """LEVEL.BAT file: writes the errorlevel, 0 to 255, into the file named by %1."""
+    """LEVEL.BAT: writes the errorlevel, 0 to 255, into the file named by %1."""
     lines = ["@ECHO OFF"]
     lines += [f"IF ERRORLEVEL {n} GOTO L{n}" for n in range(255, 0, -1)]
     lines += ["ECHO 0 > %1", "GOTO END"]
@@ -76,36 +84,62 @@ def level_batch():
     return "\r\n".join(lines) + "\r\n"
 
 
-def dos_command_line(step):
-    """The step's command line as the DOS tail, or None when DOS cannot take it."""
-    line = " ".join(step["argv"]) if "argv" in step else step.get("command", "")
-    if UNTYPABLE & set(line) or len(line) > 126:
-        return None
-    return line.replace("%", "%%")
+def machine_settings(case, directory):
+    """The drives to mount (letter: host directory), the current drive and the clock of a case's machine.ini."""
+    drives = {"C": os.path.join(directory, "C")}
+    current, clock, section = "C", None, ""
+    for raw in case.get("ini", "").splitlines():
+        text = raw.split(";")[0].strip()
+        if not text or text.startswith("#"):
+            continue
+        if text.startswith("["):
+            section = text.strip("[]").strip().upper()
+            continue
+        key, _, value = (part.strip() for part in text.partition("="))
+        key = key.upper()
+        if section == "DRIVES" and key == "CURRENT":
+            current = value.rstrip(":").upper()
+        elif section == "DRIVES" and len(key) == 1 and "A" <= key <= "Z":
+            if value:
+                drives[key] = os.path.join(directory, os.path.expanduser(value))
+            else:
+                drives.pop(key, None)
+        elif section == "CLOCK" and key == "POWER_ON":
+            clock = value
+    return drives, current, clock
+
+
+def refusal(case, drives):
+    """Why DOSBox cannot run the case as it stands, or None."""
+    for step in case["steps"]:
+        line = " ".join(step["argv"]) if "argv" in step else step.get("command", "")
+        if UNTYPABLE & set(line) or len(line) > 126:
+            return "the command line holds < > | or is longer than 126 characters, which DOS cannot take"
+    if CONTROL_DRIVE in drives or "Z" in drives:
+        return f"drives {CONTROL_DRIVE} and Z are the runner's and DOSBox's own"
+    return None
 
 
 def result_name(case_number, step_number):
     return f"{case_number:04d}{step_number:02d}"
 
 
-def case_batch(number, case, directory):
-    """The batch lines that run one case's steps on a fresh drive C:."""
+def case_batch(number, case, settings):
+    """The batch lines that run one case's steps on its own drives."""
+    drives, current, _ = settings
     program = case["program"].upper()
-    lines = ["MOUNT -U C > NUL", f'MOUNT C "{os.path.join(directory, "C")}" > NUL', "C:",
-             "CD \\" + case.get("cwd", "").replace("/", "\\")]
+    lines = [f'MOUNT {letter} "{path}" > NUL' for letter, path in sorted(drives.items()) if os.path.isdir(path)]
+    if "C" in drives:
+        lines += ["C:", "CD \\" + case.get("cwd", "").replace("/", "\\")]
+    lines.append(f"{current}:")
     for step_number, step in enumerate(case["steps"], 1):
         name = result_name(number, step_number)
-        lines += [f"D:\\{program}.COM {dos_command_line(step)} > D:\\OUT\\{name}.TXT",
-                  f"CALL D:\\LEVEL.BAT D:\\OUT\\{name}.LVL"]
-    lines.append("D:")
+        line = " ".join(step["argv"]) if "argv" in step else step.get("command", "")
+        lines += [f"{CONTROL_DRIVE}:\\{program}.COM {line.replace('%', '%%')} > {CONTROL_DRIVE}:\\OUT\\{name}.TXT",
+                  f"CALL {CONTROL_DRIVE}:\\LEVEL.BAT {CONTROL_DRIVE}:\\OUT\\{name}.LVL"]
+    lines.append(f"{CONTROL_DRIVE}:")
+    lines += [f"MOUNT -U {letter} > NUL" for letter in sorted(drives)]
     return lines
-
-
-def dos_step(step):
-    """The step's expectations in DOS form: CR LF line ends in the exact output."""
-    if "stdout" not in step:
-        return step
-    return dict(step, stdout=step["stdout"].replace("\n", "\r\n"))
 
 
 def check_dos_output(step, out, code):
@@ -113,24 +147,11 @@ def check_dos_output(step, out, code):
     if "stdout_regex" in step:
         if re.search(rb"(?<!\r)\n", out):
             problems.append(f"stdout has a line end without CR: {out.decode('latin-1')!r}")
-        regex_step = {"stdout_regex": step["stdout_regex"]}
-        problems += run_cases.check_output(regex_step, out.replace(b"\r\n", b"\n"), code)
-    exact_step = {k: v for k, v in dos_step(step).items() if k != "stdout_regex"}
-    return problems + run_cases.check_output(exact_step, out, code)
-
-
-def run_dosbox(control, dosbox, seconds):
-    """Runs the batch file in DOSBox; False when it did not end in time."""
-    with open(os.path.join(control, "DOSBOX.CNF"), "w") as f:
-        f.write(DOSBOX_CONFIG.format(control=control))
-    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", TZ="UTC", HOME=control)
-    with open(os.path.join(control, "dosbox.log"), "wb") as log:
-        try:
-            subprocess.run([dosbox, "-conf", os.path.join(control, "DOSBOX.CNF"), "-exit"], env=env,
-                           stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, timeout=seconds)
-        except subprocess.TimeoutExpired:
-            return False
-    return True
+        problems += run_cases.check_output({"stdout_regex": step["stdout_regex"]}, out.replace(b"\r\n", b"\n"), code)
+    exact = {k: v for k, v in step.items() if k != "stdout_regex"}
+    if "stdout" in exact:
+        exact["stdout"] = exact["stdout"].replace("\n", "\r\n")
+    return problems + run_cases.check_output(exact, out, code)
 
 
 def read_result(control, name):
@@ -142,54 +163,6 @@ def read_result(control, name):
             return f.read(), code
     except (OSError, ValueError, IndexError):
         return None
-
-
-def run_cases_in_dosbox(cases, comdir, dosbox, work):
-    """Runs the cases, as few DOSBox starts as possible; the problems of each case."""
-    control = os.path.join(work, "D")
-    os.makedirs(os.path.join(control, "OUT"))
-    for name in os.listdir(comdir):
-        if name.endswith(".COM"):
-            shutil.copy(os.path.join(comdir, name), control)
-    with open(os.path.join(control, "LEVEL.BAT"), "w", newline="") as f:
-        f.write(level_batch())
-
-    problems = {}
-    runnable = []
-    for number, case in enumerate(cases, 1):
-        directory = os.path.join(work, f"{number:04d}")
-        os.makedirs(os.path.join(directory, "C"))
-        run_cases.lay_out(case, directory, os.path.join(directory, "C"))
-        untypable = [s for s in case["steps"] if dos_command_line(s) is None]
-        if untypable:
-            problems[number] = ["the command line holds < > | or is longer than 126 characters, which DOS "
-                                "cannot take: mark the case only = \"host\""]
-        else:
-            runnable.append((number, case, directory))
-
-    # A step that hangs or brings DOSBox down ends the run there; the cases
-    # after it run again in a new DOSBox.
-    while runnable:
-        lines = ["@ECHO OFF"]
-        for number, case, directory in runnable:
-            lines += case_batch(number, case, directory)
-        with open(os.path.join(control, "RUN.BAT"), "w", newline="") as f:
-            f.write("\r\n".join(lines) + "\r\n")
-        seconds = 30 + 3 * sum(len(case["steps"]) for _, case, _ in runnable)
-        finished = run_dosbox(control, dosbox, seconds)
-        remaining = []
-        for index, (number, case, directory) in enumerate(runnable):
-            problems[number], ended = check_case(control, number, case, directory)
-            if not ended:
-                if finished:
-                    with open(os.path.join(control, "dosbox.log"), errors="replace") as log:
-                        problems[number].append("DOSBox said: " + " | ".join(log.read().splitlines()[-5:]))
-                else:
-                    problems[number].append(f"DOSBox was stopped after {seconds} s")
-                remaining = runnable[index + 1:]
-                break
-        runnable = remaining
-    return [problems.get(number, []) for number in range(1, len(cases) + 1)]
 
 
 def check_case(control, number, case, directory):
@@ -205,6 +178,77 @@ def check_case(control, number, case, directory):
         if result is None:
             return problems, False
     return problems, True
+
+
+def run_dosbox(control, dosbox, clock, seconds):
+    """Runs RUN.BAT in DOSBox; False when it did not end in time."""
+    with open(os.path.join(control, "DOSBOX.CNF"), "w") as f:
+        f.write(DOSBOX_CONFIG.format(drive=CONTROL_DRIVE, control=control))
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", TZ="UTC", HOME=control)
+    command = [dosbox, "-conf", os.path.join(control, "DOSBOX.CNF"), "-exit"]
+    if clock:
+        command = ["faketime", "--exclude-monotonic", clock] + command
+    with open(os.path.join(control, "dosbox.log"), "wb") as log:
+        try:
+            subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                           timeout=seconds)
+        except subprocess.TimeoutExpired:
+            return False
+    return True
+
+
+def run_in_one_dosbox(control, dosbox, cases, problems):
+    """Runs (number, case, directory, settings) entries in one DOSBox, or again after one that hangs."""
+    clock = cases[0][3][2] if cases else None
+    while cases:
+        lines = ["@ECHO OFF"]
+        for number, case, _, settings in cases:
+            lines += case_batch(number, case, settings)
+        with open(os.path.join(control, "RUN.BAT"), "w", newline="") as f:
+            f.write("\r\n".join(lines) + "\r\n")
+        seconds = 30 + 3 * sum(len(case["steps"]) for _, case, _, _ in cases)
+        finished = run_dosbox(control, dosbox, clock, seconds)
+        remaining = []
+        for index, (number, case, directory, _) in enumerate(cases):
+            problems[number], ended = check_case(control, number, case, directory)
+            if not ended:
+                # A step that hangs or brings DOSBox down ends the run there.
+                if finished:
+                    with open(os.path.join(control, "dosbox.log"), errors="replace") as log:
+                        problems[number].append("DOSBox said: " + " | ".join(log.read().splitlines()[-5:]))
+                else:
+                    problems[number].append(f"DOSBox was stopped after {seconds} s")
+                remaining = cases[index + 1:]
+                break
+        cases = remaining
+
+
+def run_cases_in_dosbox(cases, comdir, dosbox, work):
+    """Runs the cases, in as few DOSBox starts as their clocks allow; the problems of each case."""
+    control = os.path.join(work, CONTROL_DRIVE)
+    os.makedirs(os.path.join(control, "OUT"))
+    for name in os.listdir(comdir):
+        if name.endswith(".COM"):
+            shutil.copy(os.path.join(comdir, name), control)
+    with open(os.path.join(control, "LEVEL.BAT"), "w", newline="") as f:
+        f.write(level_batch())
+
+    problems = {}
+    unclocked, clocked = [], []
+    for number, case in enumerate(cases, 1):
+        directory = os.path.join(work, f"{number:04d}")
+        os.makedirs(os.path.join(directory, "C"))
+        run_cases.lay_out(case, directory, os.path.join(directory, "C"))
+        settings = machine_settings(case, directory)
+        why_not = refusal(case, settings[0])
+        if why_not:
+            problems[number] = [why_not + ': mark the case only = "host"']
+        else:
+            (clocked if settings[2] else unclocked).append((number, case, directory, settings))
+    run_in_one_dosbox(control, dosbox, unclocked, problems)
+    for entry in clocked:
+        run_in_one_dosbox(control, dosbox, [entry], problems)
+    return [problems.get(number, []) for number in range(1, len(cases) + 1)]
 
 
 def run_tables(tables, comdir, dosbox):
