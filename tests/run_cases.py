@@ -107,7 +107,7 @@ def mount_file_systems(case, machine):
 def protect_file_systems(case, machine):
     for spec in case.get("mounts", []):
         if spec.get("read_only"):
-            subprocess.run(["mount", "-o", "remount,ro", os.path.join(machine, spec["machine_path"])], check=True)
+            subprocess.run(["mount", "-o", "remount,bind,ro", os.path.join(machine, spec["machine_path"])], check=True)
 
 
 def unmount_file_systems(case, machine):
