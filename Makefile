@@ -4,7 +4,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 BUILD := build
 SANITIZE_BUILD := build-sanitize
-PACKAGES := cmake ninja-build g++ libgtest-dev python3 dosbox faketime
+PACKAGES := cmake ninja-build g++ libgtest-dev python3 dosbox
 
 .PHONY: all check install clean packages
 

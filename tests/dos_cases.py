@@ -10,10 +10,11 @@ batch files and the results; Z: is DOSBox's own.
 One batch file runs every step of every case: it mounts the case's drives,
 changes to its working directory, runs the program with standard output
 redirected to a file and records the errorlevel, then unmounts the drives,
-so that one DOSBox start serves many cases. A case whose machine.ini sets
-`[clock] power_on` gets a DOSBox start of its own under `faketime`, so that
-the DOS clock starts at that time and runs on from there, and a date that
-the case sets reaches no other case. DOSBox runs headless, with a
+so that one DOSBox start serves a whole table. A case whose machine.ini
+sets `[clock] power_on` starts with a small program of the runner's own that
+sets the DOS date and the BIOS tick count to that time, from which the
+clock runs on; such cases run after the others, so that no case meets a
+clock or date that another one set. DOSBox runs headless, with a
 configuration of its own and TZ=UTC, so that file times come out as the
 case gives them.
 
@@ -22,6 +23,7 @@ has each LF turned into CR LF; for `stdout_regex` the output must end every
 line with CR LF and is matched with CR LF read as LF. State files are the
 same bytes on both builds and are compared as they are.
 """
+import datetime
 import os
 import re
 import shutil
@@ -84,6 +86,29 @@ def level_batch():
     return "\r\n".join(lines) + "\r\n"
 
 
+def dosbox_time_of_day(ticks):
+    """The second of the day that DOSBox's INT 21h 2Ch shows for a BIOS tick count."""
+    ticks *= 5
+    hundredths = ((ticks // 59659) << 16) + (((ticks % 59659) << 16) // 59659)
+    return hundredths // 100
+
+
+def clock_program(power_on):
+    """A .COM program that sets the DOS date (21h/2Bh) and the BIOS tick count (1Ah/01h) to a time."""
+    when = datetime.datetime.fromisoformat(power_on)
+    second = when.hour * 3600 + when.minute * 60 + when.second
+    # The first tick of that second, so that the hundredths start near 0.
+    ticks = second * 0x1800B0 // 86400
+    while dosbox_time_of_day(ticks) < second:
+        ticks += 1
+    while ticks > 0 and dosbox_time_of_day(ticks - 1) >= second:
+        ticks -= 1
+    word = lambda value: bytes([value & 0xFF, value >> 8])
+    return (b"\xB9" + word(when.year) + b"\xBA" + bytes([when.day, when.month]) + b"\xB4\x2B\xCD\x21"
+            + b"\xB9" + word(ticks >> 16) + b"\xBA" + word(ticks & 0xFFFF) + b"\xB4\x01\xCD\x1A"
+            + b"\xB8\x00\x4C\xCD\x21")
+
+
 def machine_settings(case, directory):
     """The drives to mount (letter: host directory), the current drive and the clock of a case's machine.ini."""
     drives = {"C": os.path.join(directory, "C")}
@@ -124,6 +149,10 @@ def result_name(case_number, step_number):
     return f"{case_number:04d}{step_number:02d}"
 
 
+def clock_name(case_number):
+    return f"CLK{case_number:04d}"
+
+
 def case_batch(number, case, settings):
     """The batch lines that run one case's steps on its own drives."""
     drives, current, _ = settings
@@ -132,6 +161,8 @@ def case_batch(number, case, settings):
     if "C" in drives:
         lines += ["C:", "CD \\" + case.get("cwd", "").replace("/", "\\")]
     lines.append(f"{current}:")
+    if settings[2]:
+        lines.append(f"{CONTROL_DRIVE}:\\{clock_name(number)}.COM")
     for step_number, step in enumerate(case["steps"], 1):
         name = result_name(number, step_number)
         line = " ".join(step["argv"]) if "argv" in step else step.get("command", "")
@@ -180,14 +211,12 @@ def check_case(control, number, case, directory):
     return problems, True
 
 
-def run_dosbox(control, dosbox, clock, seconds):
+def run_dosbox(control, dosbox, seconds):
     """Runs RUN.BAT in DOSBox; False when it did not end in time."""
     with open(os.path.join(control, "DOSBOX.CNF"), "w") as f:
         f.write(DOSBOX_CONFIG.format(drive=CONTROL_DRIVE, control=control))
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", TZ="UTC", HOME=control)
     command = [dosbox, "-conf", os.path.join(control, "DOSBOX.CNF"), "-exit"]
-    if clock:
-        command = ["faketime", "--exclude-monotonic", clock] + command
     with open(os.path.join(control, "dosbox.log"), "wb") as log:
         try:
             subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
@@ -199,7 +228,6 @@ def run_dosbox(control, dosbox, clock, seconds):
 
 def run_in_one_dosbox(control, dosbox, cases, problems):
     """Runs (number, case, directory, settings) entries in one DOSBox, or again after one that hangs."""
-    clock = cases[0][3][2] if cases else None
     while cases:
         lines = ["@ECHO OFF"]
         for number, case, _, settings in cases:
@@ -207,7 +235,7 @@ def run_in_one_dosbox(control, dosbox, cases, problems):
         with open(os.path.join(control, "RUN.BAT"), "w", newline="") as f:
             f.write("\r\n".join(lines) + "\r\n")
         seconds = 30 + 3 * sum(len(case["steps"]) for _, case, _, _ in cases)
-        finished = run_dosbox(control, dosbox, clock, seconds)
+        finished = run_dosbox(control, dosbox, seconds)
         remaining = []
         for index, (number, case, directory, _) in enumerate(cases):
             problems[number], ended = check_case(control, number, case, directory)
@@ -224,7 +252,7 @@ def run_in_one_dosbox(control, dosbox, cases, problems):
 
 
 def run_cases_in_dosbox(cases, comdir, dosbox, work):
-    """Runs the cases, in as few DOSBox starts as their clocks allow; the problems of each case."""
+    """Runs the cases in one DOSBox start (more where one hangs); the problems of each case."""
     control = os.path.join(work, CONTROL_DRIVE)
     os.makedirs(os.path.join(control, "OUT"))
     for name in os.listdir(comdir):
@@ -243,11 +271,13 @@ def run_cases_in_dosbox(cases, comdir, dosbox, work):
         why_not = refusal(case, settings[0])
         if why_not:
             problems[number] = [why_not + ': mark the case only = "host"']
+        elif settings[2]:
+            with open(os.path.join(control, clock_name(number) + ".COM"), "wb") as f:
+                f.write(clock_program(settings[2]))
+            clocked.append((number, case, directory, settings))
         else:
-            (clocked if settings[2] else unclocked).append((number, case, directory, settings))
-    run_in_one_dosbox(control, dosbox, unclocked, problems)
-    for entry in clocked:
-        run_in_one_dosbox(control, dosbox, [entry], problems)
+            unclocked.append((number, case, directory, settings))
+    run_in_one_dosbox(control, dosbox, unclocked + clocked, problems)
     return [problems.get(number, []) for number in range(1, len(cases) + 1)]
 
 
