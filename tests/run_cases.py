@@ -21,7 +21,7 @@ A case table is a TOML file:
 
 `path` is below the root of drive C, `machine_path` below the machine
 directory. A file has `text` (exact bytes), or `size` (that many zero
-bytes), an optional `mtime` (UTC, fractions allowed) and an optional
+bytes, sparse; with `allocated = true` written out), an optional `mtime` (UTC, fractions allowed) and an optional
 octal `mode` string. `stdout_regex` may stand in for `stdout` where a
 figure depends on the machine (a full match is required). `steps` is a
 list of runs (each with command, stdout, exit, after) sharing one machine;
@@ -84,6 +84,8 @@ def lay_out(case, machine, drive_c):
             with open(target, "wb") as f:
                 if "text" in spec:
                     f.write(spec["text"].encode("latin-1"))
+                elif spec.get("allocated"):
+                    f.write(bytes(spec["size"]))
                 elif "size" in spec:
                     f.truncate(spec["size"])
         if "mtime" in spec:
@@ -141,7 +143,7 @@ def check_after(step, drive_c, machine):
         target = os.path.join(base, spec.get("machine_path", spec.get("path")))
         if spec.get("absent"):
             if os.path.exists(target):
-                problems.append(f"{spec.get('path')} should not exist")
+                problems.append(f"{spec.get('path', spec.get('machine_path'))} should not exist")
             continue
         try:
             with open(target, "rb") as f:
@@ -150,9 +152,9 @@ def check_after(step, drive_c, machine):
             problems.append(f"{target}: {e.strerror}")
             continue
         if "text" in spec and content != spec["text"]:
-            problems.append(f"{spec.get('path')} holds {content!r}, expected {spec['text']!r}")
+            problems.append(f"{spec.get('path', spec.get('machine_path'))} holds {content!r}, expected {spec['text']!r}")
         if "text_regex" in spec and not re.fullmatch(spec["text_regex"], content, re.S):
-            problems.append(f"{spec.get('path')} holds {content!r}, expected /{spec['text_regex']}/")
+            problems.append(f"{spec.get('path', spec.get('machine_path'))} holds {content!r}, expected /{spec['text_regex']}/")
     return problems
 
 

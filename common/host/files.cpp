@@ -19,6 +19,7 @@ struct OpenFile {
     int descriptor = -1;
     std::string temporary_path;  // set for created files until they are closed
     std::string final_path;
+    bool write_failed = false;  // then closing keeps the old file as it was
 };
 
 constexpr int first_handle = 5;  // 0 to 4 are DOS's standard handles
@@ -97,7 +98,10 @@ int write_file(File file, Text bytes) {
     for (int done = 0; done < bytes.length;) {
         const ssize_t put = ::write(open->descriptor, bytes.chars + done, size_t(bytes.length - done));
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return error_access_denied;
+        if (put <= 0) {
+            open->write_failed = true;
+            return error_access_denied;
+        }
         done += int(put);
     }
     return no_error;
@@ -108,6 +112,7 @@ int close_file(File file) {
     if (!open) return 6;
     int result = ::close(open->descriptor) == 0 ? no_error : error_access_denied;
     if (!open->temporary_path.empty()) {
+        if (open->write_failed) result = error_access_denied;
         if (result == no_error && ::rename(open->temporary_path.c_str(), open->final_path.c_str()) != 0)
             result = error_access_denied;
         if (result != no_error) ::unlink(open->temporary_path.c_str());
