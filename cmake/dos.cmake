@@ -11,7 +11,8 @@ set(DOS_COMPILE_FLAGS -m16 -march=i386 -Os ${FREESTANDING_FLAGS} -fno-pie -fno-a
     # Low addresses are the program segment prefix here, not a null page.
     --param=min-pagesize=0)
 set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/common/dos/com.ld)
-set(DOS_LINK_FLAGS -m16 -nostdlib -static -no-pie -Wl,-T,${DOS_LINKER_SCRIPT} -Wl,--gc-sections)
+set(DOS_LINK_FLAGS -m16 -nostdlib -static -no-pie -Wl,-T,${DOS_LINKER_SCRIPT} -Wl,--gc-sections
+    -Wl,--orphan-handling=error)
 
 # Compile and link a trivial program the same way to see whether the toolchain can.
 set(probe_dir ${CMAKE_BINARY_DIR}/CMakeFiles/dos_probe)
@@ -33,7 +34,8 @@ foreach(program IN LISTS PROGRAMS)
   add_executable(${program}_dos ${${upper}_SOURCES})
   target_compile_options(${program}_dos PRIVATE ${DOS_COMPILE_FLAGS})
   target_link_libraries(${program}_dos PRIVATE dos_runtime)
-  target_link_options(${program}_dos PRIVATE ${DOS_LINK_FLAGS})
+  # The map shows where code, data and stack lie in the segment.
+  target_link_options(${program}_dos PRIVATE ${DOS_LINK_FLAGS} -Wl,-Map=${CMAKE_BINARY_DIR}/dos/${upper}.MAP)
   set_target_properties(${program}_dos PROPERTIES OUTPUT_NAME ${upper} SUFFIX .COM
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/dos LINK_DEPENDS ${DOS_LINKER_SCRIPT})
 endforeach()

@@ -166,7 +166,8 @@ def case_batch(number, case, settings):
     for step_number, step in enumerate(case["steps"], 1):
         name = result_name(number, step_number)
         line = " ".join(step["argv"]) if "argv" in step else step.get("command", "")
-        lines += [f"{CONTROL_DRIVE}:\\{program}.COM {line.replace('%', '%%')} > {CONTROL_DRIVE}:\\OUT\\{name}.TXT",
+        # The redirection first: an open quote on the command line would take it in.
+        lines += [f"> {CONTROL_DRIVE}:\\OUT\\{name}.TXT {CONTROL_DRIVE}:\\{program}.COM {line.replace('%', '%%')}",
                   f"CALL {CONTROL_DRIVE}:\\LEVEL.BAT {CONTROL_DRIVE}:\\OUT\\{name}.LVL"]
     lines.append(f"{CONTROL_DRIVE}:")
     lines += [f"MOUNT -U {letter} > NUL" for letter in sorted(drives)]

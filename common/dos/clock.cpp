@@ -3,6 +3,18 @@
 #include "calls.h"
 
 namespace dos {
+namespace {
+
+// DOS refuses what is no date of 1980 to 2099; DOSBox takes any day up to 31
+// in any month, so the check is made here for both.
+bool is_dos_date(Date date) {
+    constexpr uint8_t month_length[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (date.year < 1980 || date.year > 2099 || date.month < 1 || date.month > 12 || date.day < 1) return false;
+    if (date.month == 2 && date.year % 4 != 0) return date.day <= 28;
+    return date.day <= month_length[date.month - 1];
+}
+
+}  // namespace
 
 Date get_date() {
     dos_calls::Registers r;
@@ -19,6 +31,7 @@ Time get_time() {
 }
 
 bool set_date(Date date) {
+    if (!is_dos_date(date)) return false;
     dos_calls::Registers r;
     r.ax = 0x2B00;
     r.cx = uint16_t(date.year);
