@@ -13,18 +13,20 @@ char output[512];
 int output_length = 0;
 bool output_failed = false;
 
+// The buffer is emptied before DOS is called, so that a break handler that
+// runs inside the call does not write the same bytes again.
 void write_pending() {
-    if (!output_failed && output_length > 0) {
-        dos_calls::Registers r;
-        r.ax = 0x4000;
-        r.bx = 1;
-        r.cx = uint16_t(output_length);
-        r.dx = dos_calls::offset_of(output);
-        dos_calls::call_dos(r);
-        // A short count is a full disk under redirection.
-        output_failed = r.carry || r.ax != r.cx;
-    }
+    const int length = output_length;
     output_length = 0;
+    if (output_failed || length == 0) return;
+    dos_calls::Registers r;
+    r.ax = 0x4000;
+    r.bx = 1;
+    r.cx = uint16_t(length);
+    r.dx = dos_calls::offset_of(output);
+    dos_calls::call_dos(r);
+    // A short count is a full disk under redirection.
+    output_failed = r.carry || r.ax != r.cx;
 }
 
 uint8_t console_input(uint8_t function) {
