@@ -17,7 +17,7 @@ set(DOS_LINK_FLAGS -m16 -nostdlib -static -no-pie -Wl,-T,${DOS_LINKER_SCRIPT} -W
 # Compile and link a trivial program the same way to see whether the toolchain can.
 set(probe_dir ${CMAKE_BINARY_DIR}/CMakeFiles/dos_probe)
 file(WRITE ${probe_dir}/probe.cpp "extern \"C\" void _start() { for (;;) {} }\n")
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${DOS_COMPILE_FLAGS} ${DOS_LINK_FLAGS} -Wl,--noinhibit-exec
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${DOS_COMPILE_FLAGS} ${DOS_LINK_FLAGS}
                         ${probe_dir}/probe.cpp -o ${probe_dir}/PROBE.COM
                 RESULT_VARIABLE probe_result OUTPUT_QUIET ERROR_QUIET)
 if(NOT probe_result EQUAL 0)

@@ -17,7 +17,7 @@ SECTIONS
     .bss (NOLOAD) : { __bss_start = .; *(.bss .bss.*) *(COMMON) __bss_end = .; }
     __stack_top = ALIGN(__bss_end + STACK_SIZE, 16);
     __program_paragraphs = __stack_top / 16;
-    /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) *(.fini_array*) *(.dtors*) }
+    /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) *(.fini_array*) *(.dtors*) *(.debug*) }
 }
 
 ASSERT(SIZEOF(.init_array) == 0, "static constructors are not run by this start-up")
