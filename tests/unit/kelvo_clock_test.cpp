@@ -49,16 +49,19 @@ TEST_F(Clock, StartsAtPowerOnAndKeepsRunningFromThere) {
     EXPECT_EQ(date_now(), "1991-4-5");
 }
 
-TEST_F(Clock, FollowsTheHostWithoutPowerOnAndStoresNothing) {
+TEST_F(Clock, FollowsTheHostWithoutPowerOnUntilADateIsSet) {
     const time_t now = time(nullptr);
     tm local;
     localtime_r(&now, &local);
-    const std::string host_date = std::to_string(local.tm_year + 1900) + "-" + std::to_string(local.tm_mon + 1) +
-                                  "-" + std::to_string(local.tm_mday);
-    if (local.tm_hour == 23 && local.tm_min == 59) GTEST_SKIP() << "too close to midnight";
-    EXPECT_EQ(date_now(), host_date);
+    if (local.tm_min == 59) GTEST_SKIP() << "too close to the end of an hour";
+    EXPECT_EQ(date_now(), std::to_string(local.tm_year + 1900) + "-" + std::to_string(local.tm_mon + 1) + "-" +
+                              std::to_string(local.tm_mday));
     EXPECT_EQ(dos::get_time().hour, local.tm_hour);
     EXPECT_FALSE(std::filesystem::exists("state"));
+
+    EXPECT_TRUE(dos::set_date({1991, 4, 5}));
+    EXPECT_EQ(date_now(), "1991-4-5");
+    EXPECT_EQ(dos::get_time().hour, local.tm_hour);
 }
 
 TEST_F(Clock, SetDateShiftsWholeDaysAndRefusesWhatDosRefuses) {
@@ -80,16 +83,6 @@ TEST_F(Clock, SetDateShiftsWholeDaysAndRefusesWhatDosRefuses) {
     // The date set is kept for later runs.
     host::load_machine_config();
     EXPECT_EQ(date_now(), "1980-1-1");
-}
-
-TEST_F(Clock, SetDateWithoutPowerOnShiftsTheHostDate) {
-    const time_t now = time(nullptr);
-    tm local;
-    localtime_r(&now, &local);
-    if (local.tm_hour == 23 && local.tm_min == 59) GTEST_SKIP() << "too close to midnight";
-    EXPECT_TRUE(dos::set_date({1991, 4, 5}));
-    EXPECT_EQ(date_now(), "1991-4-5");
-    EXPECT_EQ(dos::get_time().hour, local.tm_hour);
 }
 
 TEST_F(Clock, IdlingEndsAtTheNextTenthOfASecond) {
