@@ -134,10 +134,14 @@ def machine_settings(case, directory):
     return drives, current, clock
 
 
+def command_line(step):
+    return " ".join(step["argv"]) if "argv" in step else step.get("command", "")
+
+
 def refusal(case, drives):
     """Why DOSBox cannot run the case as it stands, or None."""
     for step in case["steps"]:
-        line = " ".join(step["argv"]) if "argv" in step else step.get("command", "")
+        line = command_line(step)
         if UNTYPABLE & set(line) or len(line) > 126:
             return "the command line holds < > | or is longer than 126 characters, which DOS cannot take"
     if CONTROL_DRIVE in drives or "Z" in drives:
@@ -165,9 +169,9 @@ def case_batch(number, case, settings):
         lines.append(f"{CONTROL_DRIVE}:\\{clock_name(number)}.COM")
     for step_number, step in enumerate(case["steps"], 1):
         name = result_name(number, step_number)
-        line = " ".join(step["argv"]) if "argv" in step else step.get("command", "")
         # The redirection first: an open quote on the command line would take it in.
-        lines += [f"> {CONTROL_DRIVE}:\\OUT\\{name}.TXT {CONTROL_DRIVE}:\\{program}.COM {line.replace('%', '%%')}",
+        typed = command_line(step).replace("%", "%%")
+        lines += [f"> {CONTROL_DRIVE}:\\OUT\\{name}.TXT {CONTROL_DRIVE}:\\{program}.COM {typed}",
                   f"CALL {CONTROL_DRIVE}:\\LEVEL.BAT {CONTROL_DRIVE}:\\OUT\\{name}.LVL"]
     lines.append(f"{CONTROL_DRIVE}:")
     lines += [f"MOUNT -U {letter} > NUL" for letter in sorted(drives)]
