@@ -298,20 +298,9 @@ def run_tables(tables, comdir, dosbox):
                 selected.append((table, case))
     with tempfile.TemporaryDirectory(prefix="batkit-dos-") as work:
         results = run_cases_in_dosbox([case for _, case in selected], os.path.abspath(comdir), dosbox, work)
-        # Let the directory be removed even where a case made parts of it read-only.
-        for root, dirs, _ in os.walk(work):
-            for d in dirs:
-                os.chmod(os.path.join(root, d), 0o755)
-    passed = failed = 0
-    for (table, case), problems in zip(selected, results):
-        label = f"{os.path.basename(table)}: {case['name']} (DOS)"
-        if problems:
-            failed += 1
-            print(f"FAIL {label}")
-            for p in problems:
-                print(f"      {p}")
-        else:
-            passed += 1
-            print(f"ok   {label}")
+        run_cases.make_removable(work)
+    passed = sum(run_cases.print_result(f"{os.path.basename(table)}: {case['name']} (DOS)", problems)
+                 for (table, case), problems in zip(selected, results))
+    failed = len(selected) - passed
     print(f"{passed} passed, {failed} failed, {skipped} skipped")
     return 1 if failed or not passed else 0

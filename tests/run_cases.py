@@ -193,11 +193,26 @@ def run_host(case, bindir):
                 found.append(f"stderr: {result.stderr.decode(errors='replace')}")
             problems += [f"step {number}: {p}" if len(case["steps"]) > 1 else p for p in found]
         unmount_file_systems(case, machine)
-        # Let the directory be removed even where a case made parts of it read-only.
-        for root, dirs, _ in os.walk(machine):
-            for d in dirs:
-                os.chmod(os.path.join(root, d), 0o755)
+        make_removable(machine)
         return problems
+
+
+def make_removable(directory):
+    """Lets the directory be removed even where a case made parts of it read-only."""
+    for root, dirs, _ in os.walk(directory):
+        for d in dirs:
+            os.chmod(os.path.join(root, d), 0o755)
+
+
+def print_result(label, problems):
+    """Prints a case's line and its problems; whether it passed."""
+    if not problems:
+        print(f"ok   {label}")
+        return True
+    print(f"FAIL {label}")
+    for p in problems:
+        print(f"      {p}")
+    return False
 
 
 def main():
@@ -232,15 +247,10 @@ def main():
                 problems = run_in_namespace(case, bindir, namespace)
             else:
                 problems = run_host(case, bindir)
-            label = f"{os.path.basename(table)}: {case['name']}"
-            if problems:
-                failed += 1
-                print(f"FAIL {label}")
-                for p in problems:
-                    print(f"      {p}")
-            else:
+            if print_result(f"{os.path.basename(table)}: {case['name']}", problems):
                 passed += 1
-                print(f"ok   {label}")
+            else:
+                failed += 1
     print(f"{passed} passed, {failed} failed, {skipped} skipped")
     return 1 if failed or not passed else 0
 
