@@ -48,10 +48,15 @@ void host::set_command_tail(int argc, char** argv) {
 }
 
 void host::install_break_handling() {
-    struct sigaction action = {};
-    action.sa_handler = on_break;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    // A run started in the background with SIGINT ignored keeps it ignored,
+    // as the shell intends.
+    struct sigaction inherited;
+    if (sigaction(SIGINT, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN) {
+        struct sigaction action = {};
+        action.sa_handler = on_break;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, nullptr);
+    }
     signal(SIGPIPE, SIG_IGN);
 }
 
