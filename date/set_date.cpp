@@ -2,6 +2,7 @@
 
 #include "../common/frame.h"
 #include "../common/services.h"
+#include "../common/text_file.h"
 #include "calendar.h"
 #include "clock_texts.h"
 
@@ -10,45 +11,12 @@ namespace {
 constexpr Text state_file = "\\KELVO.$$$";
 constexpr Text midnight = "00:00:00";
 
-// The lines of an open text file, each cut to its first 8 characters. Lines
-// end with CR LF or with LF alone.
-struct LineReader {
-    dos::File file;
-    char buffer[64];
-    int count = 0, next = 0;
-};
-
-constexpr int end_of_file = -1, read_failed = -2;
-
-int next_char(LineReader& reader) {
-    if (reader.next == reader.count) {
-        reader.next = 0;
-        if (dos::read_file(reader.file, reader.buffer, sizeof reader.buffer, reader.count) != dos::no_error)
-            return read_failed;
-        if (reader.count == 0) return end_of_file;
-    }
-    return uint8_t(reader.buffer[reader.next++]);
-}
-
-bool read_line(LineReader& reader, ShortText<8>& line) {
-    ShortText<8> text;
-    for (bool carriage_return = false;;) {
-        const int c = next_char(reader);
-        if (c == read_failed) return false;
-        if (c == end_of_file || c == '\n') break;
-        if (carriage_return) text.append('\r');
-        carriage_return = c == '\r';
-        if (!carriage_return) text.append(char(c));
-    }
-    line = text;
-    return true;
-}
-
 void read_state_file(ShortText<8>& stored_date, ShortText<8>& stored_time) {
-    LineReader reader;
-    if (dos::open_file(state_file, reader.file) != dos::no_error) return;
-    if (read_line(reader, stored_date)) read_line(reader, stored_time);
-    dos::close_file(reader.file);
+    TextFile file;
+    if (!open_text_file(state_file, file)) return;
+    stored_date = read_line<8>(file);
+    stored_time = read_line<8>(file);
+    close_text_file(file);
 }
 
 void write_state_file() {

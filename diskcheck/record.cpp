@@ -2,43 +2,18 @@
 
 #include "../common/frame.h"
 #include "../common/services.h"
+#include "../common/text_file.h"
 
 namespace {
 
-// A text file read a piece at a time; end of file and read errors look alike.
-struct Reader {
-    dos::File file;
-    char buffer[64];
-    int count = 0;
-    int next = 0;
-};
-
-bool at_end(Reader& reader) {
-    if (reader.next < reader.count) return false;
-    reader.next = 0;
-    if (dos::read_file(reader.file, reader.buffer, int(sizeof reader.buffer), reader.count) != dos::no_error)
-        reader.count = 0;
-    return reader.count == 0;
-}
-
-constexpr bool separates(char c) { return uint8_t(c) <= 0x20; }
-
-// A token of up to 32 characters between separators, then the rest of its
-// line skipped. Empty at the end of the file.
-ShortText<32> read_line_token(Reader& reader) {
-    ShortText<32> token;
-    while (!at_end(reader) && separates(reader.buffer[reader.next])) ++reader.next;
-    while (!at_end(reader) && !separates(reader.buffer[reader.next])) token.append(reader.buffer[reader.next++]);
-    while (!at_end(reader))
-        if (reader.buffer[reader.next++] == '\n') break;
-    return token;
-}
-
-// The figures are written in decimal; "$" (hexadecimal to the number reader) is garbage here.
-bool read_figure(Reader& reader, int32_t& figure) {
-    const ShortText<32> token = read_line_token(reader);
+// The first word of a line, then the rest of the line skipped. The figures
+// are written in decimal; "$" (hexadecimal to the number reader) is garbage
+// here. A number missing at the end of the file reads as 0.
+bool read_figure(TextFile& file, int32_t& figure) {
+    const ShortText<32> word = read_word<32>(file);
+    skip_line(file);
     figure = 0;
-    return token.empty() || (find_text(token, "$") < 0 && read_whole_number(token, figure));
+    return word.empty() || (find_text(word, "$") < 0 && read_whole_number(word, figure));
 }
 
 }  // namespace
@@ -55,14 +30,14 @@ ShortText<13> record_file(char drive) {
 
 FreeSpaceRecord read_free_space_record(char drive) {
     FreeSpaceRecord record;
-    Reader reader;
-    if (dos::open_file(record_file(drive), reader.file) != dos::no_error) return record;
-    if (!read_figure(reader, record.disk)) {
+    TextFile file;
+    if (!open_text_file(record_file(drive), file)) return record;
+    if (!read_figure(file, record.disk)) {
         record.disk = -1;
-    } else if (!read_figure(reader, record.memory)) {
+    } else if (!read_figure(file, record.memory)) {
         record.memory = -1;
     }
-    dos::close_file(reader.file);
+    close_text_file(file);
     return record;
 }
 

@@ -4,6 +4,8 @@
 
 #include "../../common/frame.h"
 #include "../../common/host/host.h"
+#include "../../common/text_file.h"
+#include "host_fixture.h"
 
 namespace {
 
@@ -101,6 +103,39 @@ TEST(CreditLine, UnscramblesToTwentySixCharactersOnce) {
     EXPECT_EQ(credit.length, 26);
     EXPECT_EQ(str(credit), "Written by the batkit team");
     EXPECT_EQ(str(credit_line()), "Written by the batkit team");
+}
+
+}  // namespace
+
+namespace {
+
+using TextFileReading = ScratchDirectory;
+
+TEST_F(TextFileReading, LinesAndWordsWithEitherLineEnd) {
+    make_file("crlf", 0, "12345678901\r\nab\rc\r\n\r\nlast");
+    TextFile file;
+    ASSERT_TRUE(open_text_file("crlf", file));
+    EXPECT_EQ(str(read_line<8>(file)), "12345678");
+    EXPECT_EQ(str(read_line<8>(file)), "ab\rc");
+    EXPECT_EQ(str(read_line<8>(file)), "");
+    EXPECT_EQ(str(read_line<8>(file)), "last");
+    EXPECT_EQ(str(read_line<8>(file)), "");
+    close_text_file(file);
+
+    // A word that ends at a line end leaves that line end for skip_line.
+    make_file("lf", 0, "  5000\n1234 x\n\n\t-1 old\n" + std::string(100, '9'));
+    ASSERT_TRUE(open_text_file("lf", file));
+    EXPECT_EQ(str(read_word<32>(file)), "5000");
+    skip_line(file);
+    EXPECT_EQ(str(read_word<32>(file)), "1234");
+    skip_line(file);
+    EXPECT_EQ(str(read_word<32>(file)), "-1");
+    skip_line(file);
+    EXPECT_EQ(str(read_word<32>(file)), std::string(32, '9'));
+    EXPECT_EQ(str(read_word<32>(file)), "");
+    close_text_file(file);
+
+    EXPECT_FALSE(open_text_file("missing", file));
 }
 
 }  // namespace
