@@ -111,3 +111,8 @@ void show_help(Text banner, const Text* help_lines, int line_count) {
 }
 
 void end_program(int code) { dos::terminate(code); }
+
+void refuse(Text message) {
+    write_out_line(message);
+    end_program(exit_refused);
+}

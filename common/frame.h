@@ -41,5 +41,8 @@ template <int N>
 // Ends the run at once; everything written so far reaches standard output.
 [[noreturn]] void end_program(int code);
 
+// Refuses the request: the message as one line, then exit code 1.
+[[noreturn]] void refuse(Text message);
+
 // The credit line, unscrambled in place on first use.
 Text credit_line();

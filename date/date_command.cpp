@@ -5,7 +5,6 @@
 #include "clock_texts.h"
 #include "day_offset.h"
 #include "format_text.h"
-#include "refuse.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include "../common/frame.h"
 #include "calendar.h"
-#include "refuse.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include "../common/frame.h"
 #include "../common/services.h"
-#include "refuse.h"
 
 namespace {
 

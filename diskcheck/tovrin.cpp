@@ -30,11 +30,6 @@ constexpr Text help_lines[] = {
     "  Bytes free value is stored in drive\\TOVRIN.$$$ file.",
 };
 
-int refuse(Text message) {
-    write_out_line(message);
-    return exit_refused;
-}
-
 // "At least n ... bytes available." or "Less than n ...".
 int space_test(Kind kind, int32_t space, int32_t free) {
     const bool enough = free >= space;
@@ -99,11 +94,11 @@ int run_program() {
     case Job::help:
         show_help(banner, help_lines);
     case Job::invalid_drive:
-        return refuse("Invalid drive.");
+        refuse("Invalid drive.");
     case Job::invalid_option:
-        return refuse("Invalid option.");
+        refuse("Invalid option.");
     case Job::invalid_path_character:
-        return refuse("Invalid character in path name.");
+        refuse("Invalid character in path name.");
     case Job::disk:
         return check_disk(command);
     case Job::memory:
