@@ -24,3 +24,10 @@ void skip_line(TextFile& file) {
     for (int c = read_char(file); c >= 0 && c != '\n'; c = read_char(file)) {
     }
 }
+
+void write_text_file(Text path, Text content) {
+    dos::File file;
+    if (dos::create_file(path, file) != dos::no_error) return;
+    dos::write_file(file, content);
+    dos::close_file(file);
+}

@@ -46,3 +46,6 @@ ShortText<Max> read_word(TextFile& file) {
 
 // Everything up to and including the next line end.
 void skip_line(TextFile& file);
+
+// Creates the file anew (or empties it) with this content; failures are ignored.
+void write_text_file(Text path, Text content);

@@ -24,10 +24,7 @@ void write_state_file() {
     record.append("\r\n");
     record.append(time24_text());
     record.append("\r\n");
-    dos::File file;
-    if (dos::create_file(state_file, file) != dos::no_error) return;
-    dos::write_file(file, record);
-    dos::close_file(file);
+    write_text_file(state_file, record);
 }
 
 // Character by character, as two hh:mm:ss texts compare in the order of their times.

@@ -1,7 +1,6 @@
 #include "record.h"
 
 #include "../common/frame.h"
-#include "../common/services.h"
 #include "../common/text_file.h"
 
 namespace {
@@ -42,15 +41,11 @@ FreeSpaceRecord read_free_space_record(char drive) {
 }
 
 void write_free_space_record(char drive, FreeSpaceRecord record) {
-    dos::File file;
-    if (dos::create_file(record_file(drive), file) != dos::no_error) return;
-    const int32_t figures[] = {record.disk, record.memory};
-    for (const int32_t figure : figures) {
-        ShortText<13> line = decimal_text(figure);
-        line.append("\r\n");
-        dos::write_file(file, line);
-    }
-    dos::close_file(file);
+    ShortText<26> lines = decimal_text(record.disk);
+    lines.append("\r\n");
+    lines.append(decimal_text(record.memory));
+    lines.append("\r\n");
+    write_text_file(record_file(drive), lines);
 }
 
 Text bytes_of(Kind kind) { return kind == Kind::disk ? Text(" disk bytes") : Text(" memory bytes"); }
