@@ -74,47 +74,47 @@ def lay_out(case, machine, drive_c):
     if "ini" in case:
         with open(os.path.join(machine, "machine.ini"), "w") as f:
             f.write(case["ini"])
-    for spec in case.get("files", []):
-        base = machine if "machine_path" in spec else drive_c
-        target = os.path.join(base, spec.get("machine_path", spec.get("path")))
-        if spec.get("dir"):
+    for entry in case.get("files", []):
+        base = machine if "machine_path" in entry else drive_c
+        target = os.path.join(base, entry.get("machine_path", entry.get("path")))
+        if entry.get("dir"):
             os.makedirs(target, exist_ok=True)
         else:
             os.makedirs(os.path.dirname(target), exist_ok=True)
             with open(target, "wb") as f:
-                if "text" in spec:
-                    f.write(spec["text"].encode("latin-1"))
-                elif spec.get("allocated"):
-                    f.write(bytes(spec["size"]))
-                elif "size" in spec:
-                    f.truncate(spec["size"])
-        if "mtime" in spec:
-            ns = utc_nanoseconds(spec["mtime"])
+                if "text" in entry:
+                    f.write(entry["text"].encode("latin-1"))
+                elif entry.get("allocated"):
+                    f.write(bytes(entry["size"]))
+                elif "size" in entry:
+                    f.truncate(entry["size"])
+        if "mtime" in entry:
+            ns = utc_nanoseconds(entry["mtime"])
             os.utime(target, ns=(ns, ns), follow_symlinks=False)
     # Modes last, so that a read-only directory can still be filled first.
-    for spec in case.get("files", []):
-        if "mode" in spec:
-            base = machine if "machine_path" in spec else drive_c
-            os.chmod(os.path.join(base, spec.get("machine_path", spec.get("path"))), int(spec["mode"], 8))
+    for entry in case.get("files", []):
+        if "mode" in entry:
+            base = machine if "machine_path" in entry else drive_c
+            os.chmod(os.path.join(base, entry.get("machine_path", entry.get("path"))), int(entry["mode"], 8))
 
 
 def mount_file_systems(case, machine):
-    for spec in case.get("mounts", []):
-        target = os.path.join(machine, spec["machine_path"])
+    for entry in case.get("mounts", []):
+        target = os.path.join(machine, entry["machine_path"])
         os.makedirs(target, exist_ok=True)
-        subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={spec['size']},mode=0755", "batkit", target],
+        subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={entry['size']},mode=0755", "batkit", target],
                        check=True)
 
 
 def protect_file_systems(case, machine):
-    for spec in case.get("mounts", []):
-        if spec.get("read_only"):
-            subprocess.run(["mount", "-o", "remount,bind,ro", os.path.join(machine, spec["machine_path"])], check=True)
+    for entry in case.get("mounts", []):
+        if entry.get("read_only"):
+            subprocess.run(["mount", "-o", "remount,bind,ro", os.path.join(machine, entry["machine_path"])], check=True)
 
 
 def unmount_file_systems(case, machine):
-    for spec in case.get("mounts", []):
-        subprocess.run(["umount", "--lazy", os.path.join(machine, spec["machine_path"])], check=True)
+    for entry in case.get("mounts", []):
+        subprocess.run(["umount", "--lazy", os.path.join(machine, entry["machine_path"])], check=True)
 
 
 def namespace_command():
@@ -138,12 +138,12 @@ def run_in_namespace(case, bindir, prefix):
 
 def check_after(step, drive_c, machine):
     problems = []
-    for spec in step.get("after", []):
-        base = machine if "machine_path" in spec else drive_c
-        target = os.path.join(base, spec.get("machine_path", spec.get("path")))
-        if spec.get("absent"):
+    for entry in step.get("after", []):
+        base = machine if "machine_path" in entry else drive_c
+        target = os.path.join(base, entry.get("machine_path", entry.get("path")))
+        if entry.get("absent"):
             if os.path.exists(target):
-                problems.append(f"{spec.get('path', spec.get('machine_path'))} should not exist")
+                problems.append(f"{entry.get('path', entry.get('machine_path'))} should not exist")
             continue
         try:
             with open(target, "rb") as f:
@@ -151,10 +151,10 @@ def check_after(step, drive_c, machine):
         except OSError as e:
             problems.append(f"{target}: {e.strerror}")
             continue
-        if "text" in spec and content != spec["text"]:
-            problems.append(f"{spec.get('path', spec.get('machine_path'))} holds {content!r}, expected {spec['text']!r}")
-        if "text_regex" in spec and not re.fullmatch(spec["text_regex"], content, re.S):
-            problems.append(f"{spec.get('path', spec.get('machine_path'))} holds {content!r}, expected /{spec['text_regex']}/")
+        if "text" in entry and content != entry["text"]:
+            problems.append(f"{entry.get('path', entry.get('machine_path'))} holds {content!r}, expected {entry['text']!r}")
+        if "text_regex" in entry and not re.fullmatch(entry["text_regex"], content, re.S):
+            problems.append(f"{entry.get('path', entry.get('machine_path'))} holds {content!r}, expected /{entry['text_regex']}/")
     return problems
 
 
