@@ -2,6 +2,7 @@
 # build/dos/<PROGRAM>.COM, from the same program code and the backend in
 # common/dos/, and its case tables run under DOSBox. Built when the compiler
 # can make 16-bit real-mode code; the sanitizer build is for the host alone.
+option(BATKIT_REQUIRE_DOS "Fail when the DOS programs cannot be built and tested (make check)" OFF)
 if(BATKIT_SANITIZE)
   return()
 endif()
@@ -12,6 +13,7 @@ set(DOS_COMPILE_FLAGS -m16 -march=i386 -Os ${FREESTANDING_FLAGS} -fno-pie -fno-a
     --param=min-pagesize=0)
 set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/common/dos/com.ld)
 set(DOS_LINK_FLAGS -m16 -nostdlib -static -no-pie -Wl,-T,${DOS_LINKER_SCRIPT} -Wl,--gc-sections
+    -Wl,--build-id=none -Wl,--no-warn-rwx-segments
     -Wl,--orphan-handling=error)
 
 # Compile and link a trivial program the same way to see whether the toolchain can.
@@ -19,8 +21,11 @@ set(probe_dir ${CMAKE_BINARY_DIR}/CMakeFiles/dos_probe)
 file(WRITE ${probe_dir}/probe.cpp "extern \"C\" void _start() { for (;;) {} }\n")
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${DOS_COMPILE_FLAGS} ${DOS_LINK_FLAGS}
                         ${probe_dir}/probe.cpp -o ${probe_dir}/PROBE.COM
-                RESULT_VARIABLE probe_result OUTPUT_QUIET ERROR_QUIET)
+                RESULT_VARIABLE probe_result OUTPUT_VARIABLE probe_output ERROR_VARIABLE probe_output)
 if(NOT probe_result EQUAL 0)
+  if(BATKIT_REQUIRE_DOS)
+    message(FATAL_ERROR "The DOS programs cannot be built:\n${probe_output}")
+  endif()
   message(STATUS "No 16-bit toolchain: the DOS programs are not built")
   return()
 endif()
@@ -34,10 +39,15 @@ foreach(program IN LISTS PROGRAMS)
   add_executable(${program}_dos ${${upper}_SOURCES})
   target_compile_options(${program}_dos PRIVATE ${DOS_COMPILE_FLAGS})
   target_link_libraries(${program}_dos PRIVATE dos_runtime)
-  # The map shows where code, data and stack lie in the segment.
+  # The map shows where code, data and stack lie in the segment. The link
+  # makes an ELF file, since ld drops unused sections only there, and its
+  # loaded bytes from 100h on are the .COM program.
   target_link_options(${program}_dos PRIVATE ${DOS_LINK_FLAGS} -Wl,-Map=${CMAKE_BINARY_DIR}/dos/${upper}.MAP)
-  set_target_properties(${program}_dos PROPERTIES OUTPUT_NAME ${upper} SUFFIX .COM
-                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/dos LINK_DEPENDS ${DOS_LINKER_SCRIPT})
+  set_target_properties(${program}_dos PROPERTIES OUTPUT_NAME ${upper} SUFFIX .elf
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/dos-elf LINK_DEPENDS ${DOS_LINKER_SCRIPT})
+  add_custom_command(TARGET ${program}_dos POST_BUILD
+                     COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${program}_dos> ${CMAKE_BINARY_DIR}/dos/${upper}.COM
+                     BYPRODUCTS ${CMAKE_BINARY_DIR}/dos/${upper}.COM)
 endforeach()
 
 find_program(DOSBOX dosbox)
@@ -48,6 +58,8 @@ if(DOSBOX)
              COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/run_cases.py --dos ${CMAKE_BINARY_DIR}/dos
                      --dosbox ${DOSBOX} ${CMAKE_SOURCE_DIR}/tests/cases/${program}.toml)
   endforeach()
+elseif(BATKIT_REQUIRE_DOS)
+  message(FATAL_ERROR "No dosbox: the DOS case tables cannot be run")
 else()
   message(STATUS "No dosbox: the DOS case tables are not run")
 endif()
