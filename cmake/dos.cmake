@@ -48,6 +48,7 @@ foreach(program IN LISTS PROGRAMS)
   add_custom_command(TARGET ${program}_dos POST_BUILD
                      COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${program}_dos> ${CMAKE_BINARY_DIR}/dos/${upper}.COM
                      BYPRODUCTS ${CMAKE_BINARY_DIR}/dos/${upper}.COM)
+  install(FILES ${CMAKE_BINARY_DIR}/dos/${upper}.COM DESTINATION share/batkit/dos)
 endforeach()
 
 find_program(DOSBOX dosbox)
