@@ -99,17 +99,6 @@ namespace {
 // 36h and 47h number drives from 1 (A), with 0 for the current drive.
 int drive_letter_index(int drive) { return drive == 0 ? host::current_drive() : drive - 1; }
 
-std::string real_path(const std::string& path) {
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
-}
-
-// Whether `path` is `directory` or lies below it.
-bool lies_within(const std::string& path, const std::string& directory) {
-    return path.compare(0, directory.size(), directory) == 0 &&
-           (path.size() == directory.size() || directory.back() == '/' || path[directory.size()] == '/');
-}
-
 // A "Name:   value kB" line of a /proc file, in bytes; nothing when it is absent.
 std::optional<int64_t> kilobyte_line(const char* file, const std::string& name) {
     std::ifstream in(file);
@@ -152,18 +141,16 @@ int change_directory(Text path) {
     if (!host::resolve_path(path, host_path, &drive)) return error_path_not_found;
     struct stat status;
     if (::stat(host_path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return error_path_not_found;
-    std::string root;
+    std::string relative;
     if (drive >= 0) {
-        root = host::drive_root(drive);
+        const size_t names = host_path.find_first_not_of('/', host::drive_root(drive).size());
+        if (names != std::string::npos) relative = host_path.substr(names);
     } else {
-        // A host path: it names a directory of the current drive only when it lies within it.
+        // A host path names a directory of the current drive only when it lies within it.
         drive = host::current_drive();
-        root = real_path(host::drive_root(drive));
-        host_path = real_path(host_path);
-        if (root.empty() || !lies_within(host_path, root)) return error_path_not_found;
+        if (!host::relative_within_drive(host_path, drive, relative)) return error_path_not_found;
     }
-    const size_t names = host_path.find_first_not_of('/', root.size());
-    host::set_drive_current_directory(drive, names == std::string::npos ? std::string() : host_path.substr(names));
+    host::set_drive_current_directory(drive, relative);
     return no_error;
 }
 

@@ -20,11 +20,6 @@ std::optional<std::string> current_directories[26];
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-std::string real_path(const std::string& path) {
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
-}
-
 std::string joined(const std::string& directory, const std::string& name) {
     if (directory.empty()) return name;
     return directory.back() == '/' ? directory + name : directory + "/" + name;
@@ -89,13 +84,25 @@ void select_drive(int drive) { selected_drive = drive; }
 std::string drive_current_directory(int drive) {
     if (current_directories[drive]) return *current_directories[drive];
     std::string relative;
-    const std::string root = real_path(drive_root(drive)), working = real_path(".");
-    if (!root.empty() && !working.empty()) {
-        const std::string prefix = root == "/" ? root : root + "/";
-        if (working.rfind(prefix, 0) == 0) relative = working.substr(prefix.size());
-    }
+    if (!relative_within_drive(".", drive, relative)) relative.clear();
     current_directories[drive] = relative;
     return relative;
+}
+
+bool relative_within_drive(const std::string& host_path, int drive, std::string& relative) {
+    char resolved_path[PATH_MAX], resolved_root[PATH_MAX];
+    const std::string root = drive_root(drive);
+    if (root.empty() || !::realpath(host_path.c_str(), resolved_path) || !::realpath(root.c_str(), resolved_root))
+        return false;
+    const std::string path = resolved_path, prefix = resolved_root;
+    if (path == prefix) {
+        relative.clear();
+        return true;
+    }
+    const std::string below = prefix == "/" ? prefix : prefix + "/";
+    if (path.rfind(below, 0) != 0) return false;
+    relative = path.substr(below.size());
+    return true;
 }
 
 void set_drive_current_directory(int drive, const std::string& relative_directory) {
