@@ -1,4 +1,5 @@
-// A scratch directory that is the working directory for the length of a test.
+// A scratch directory that is the working directory for the length of a test,
+// and one that is also the emulated PC's machine directory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "../../common/host/disk.h"
+#include "../../common/host/drives.h"
+#include "../../common/host/machine.h"
 
 class ScratchDirectory : public ::testing::Test {
 protected:
@@ -36,4 +41,30 @@ protected:
 private:
     std::string directory_;
     std::filesystem::path previous_;
+};
+
+class ScratchMachine : public ScratchDirectory {
+protected:
+    void SetUp() override {
+        ScratchDirectory::SetUp();
+        setenv("BATKIT_MACHINE", std::filesystem::current_path().c_str(), 1);
+    }
+    void TearDown() override {
+        forget_drives();
+        unsetenv("BATKIT_MACHINE");
+        ScratchDirectory::TearDown();
+    }
+    static void write_ini(const std::string& text) { std::ofstream("machine.ini") << text; }
+    // Writes machine.ini and starts the PC afresh from it, as a new run would.
+    static void start_machine(const std::string& ini) {
+        write_ini(ini);
+        host::load_machine_config();
+        forget_drives();
+    }
+
+private:
+    static void forget_drives() {
+        host::forget_drive_state();
+        host::forget_drive_answers();
+    }
 };

@@ -2,20 +2,11 @@
 #include <fstream>
 #include <string>
 
-#include "../../common/host/drives.h"
-#include "../../common/host/machine.h"
 #include "host_fixture.h"
 
 namespace {
 
-class Machine : public ScratchDirectory {
-protected:
-    void SetUp() override {
-        ScratchDirectory::SetUp();
-        setenv("BATKIT_MACHINE", std::filesystem::current_path().c_str(), 1);
-    }
-    static void write_ini(const std::string& text) { std::ofstream("machine.ini") << text; }
-};
+using Machine = ScratchMachine;
 
 TEST_F(Machine, DefaultsWithoutAFile) {
     host::load_machine_config();

@@ -16,18 +16,16 @@ namespace {
 
 std::string str(Text t) { return std::string(t.chars, t.length); }
 
-class Clock : public ScratchDirectory {
+class Clock : public ScratchMachine {
 protected:
     void SetUp() override {
-        ScratchDirectory::SetUp();
-        setenv("BATKIT_MACHINE", std::filesystem::current_path().c_str(), 1);
+        ScratchMachine::SetUp();
         power_on("");
     }
     // A new PC whose clock starts at `when` ("" for the host's time).
     static void power_on(const std::string& when) {
         std::filesystem::remove("state");
-        std::ofstream("machine.ini") << (when.empty() ? "" : "[clock]\npower_on = " + when + "\n");
-        host::load_machine_config();
+        start_machine(when.empty() ? "" : "[clock]\npower_on = " + when + "\n");
     }
     static std::string date_now() {
         const dos::Date d = dos::get_date();
