@@ -1,5 +1,7 @@
 #include "calls.h"
 
+#include "../services.h"
+
 namespace dos_calls {
 
 template <uint8_t Number>
@@ -20,5 +22,13 @@ template void call_interrupt<0x10>(Registers&);
 template void call_interrupt<0x16>(Registers&);
 template void call_interrupt<0x21>(Registers&);
 template void call_interrupt<0x2F>(Registers&);
+
+int call_dos_with_path(Registers& r, Text path) {
+    const ZeroEnded name(path);
+    if (!name.fits) return dos::error_path_not_found;
+    r.dx = offset_of(name.chars);
+    call_dos(r);
+    return r.carry ? r.ax : dos::no_error;
+}
 
 }  // namespace dos_calls

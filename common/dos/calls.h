@@ -35,4 +35,8 @@ struct ZeroEnded {
     }
 };
 
+// Raises a DOS service that takes a path in DS:DX, with the other registers
+// as given; its error code (0 on success), and the registers DOS returned.
+int call_dos_with_path(Registers& registers, Text path);
+
 }  // namespace dos_calls

@@ -38,13 +38,9 @@ int get_current_directory(int drive, ShortText<64>& directory) {
 }
 
 int change_directory(Text path) {
-    const dos_calls::ZeroEnded name(path);
-    if (!name.fits) return error_path_not_found;
     dos_calls::Registers r;
     r.ax = 0x3B00;
-    r.dx = dos_calls::offset_of(name.chars);
-    dos_calls::call_dos(r);
-    return r.carry ? r.ax : no_error;
+    return dos_calls::call_dos_with_path(r, path);
 }
 
 int32_t free_disk_bytes(int drive) {

@@ -5,23 +5,11 @@
 namespace dos {
 namespace {
 
-// A service that takes a path in DS:DX (and, for create, the attribute 0 in
-// CX); its error code, and AX in `result`.
-int call_with_path(uint16_t ax, Text path, uint16_t& result) {
-    const dos_calls::ZeroEnded name(path);
-    if (!name.fits) return error_path_not_found;
-    dos_calls::Registers r;
-    r.ax = ax;
-    r.dx = dos_calls::offset_of(name.chars);
-    dos_calls::call_dos(r);
-    result = r.ax;
-    return r.carry ? r.ax : no_error;
-}
-
 int open_or_create(uint16_t ax, Text path, File& file) {
-    uint16_t handle;
-    const int error = call_with_path(ax, path, handle);
-    if (error == no_error) file.handle = int16_t(handle);
+    dos_calls::Registers r;
+    r.ax = ax;  // create: attribute 0 in CX
+    const int error = dos_calls::call_dos_with_path(r, path);
+    if (error == no_error) file.handle = int16_t(r.ax);
     return error;
 }
 
@@ -63,8 +51,9 @@ int close_file(File file) {
 }
 
 int delete_file(Text path) {
-    uint16_t ignored;
-    return call_with_path(0x4100, path, ignored);
+    dos_calls::Registers r;
+    r.ax = 0x4100;
+    return dos_calls::call_dos_with_path(r, path);
 }
 
 }  // namespace dos
