@@ -288,19 +288,10 @@ def run_cases_in_dosbox(cases, comdir, dosbox, work):
 
 def run_tables(tables, comdir, dosbox):
     """Runs every DOS case of the tables and prints one line per case; the exit status."""
-    selected = []
-    skipped = 0
-    for table in tables:
-        for case in run_cases.load_cases(table):
-            if case.get("only", "dos") != "dos":
-                skipped += 1
-            else:
-                selected.append((table, case))
+    selected, skipped = run_cases.cases_for("dos", tables)
     with tempfile.TemporaryDirectory(prefix="batkit-dos-") as work:
         results = run_cases_in_dosbox([case for _, case in selected], os.path.abspath(comdir), dosbox, work)
         run_cases.make_removable(work)
     passed = sum(run_cases.print_result(f"{os.path.basename(table)}: {case['name']} (DOS)", problems)
                  for (table, case), problems in zip(selected, results))
-    failed = len(selected) - passed
-    print(f"{passed} passed, {failed} failed, {skipped} skipped")
-    return 1 if failed or not passed else 0
+    return run_cases.summary(passed, len(selected) - passed, skipped)

@@ -215,6 +215,24 @@ def print_result(label, problems):
     return False
 
 
+def cases_for(build, tables):
+    """The (table, case) pairs of the tables that run on this build ("host" or "dos"), and how many do not."""
+    selected, skipped = [], 0
+    for table in tables:
+        for case in load_cases(table):
+            if case.get("only", build) == build:
+                selected.append((table, case))
+            else:
+                skipped += 1
+    return selected, skipped
+
+
+def summary(passed, failed, skipped):
+    """Prints the closing line; the exit status."""
+    print(f"{passed} passed, {failed} failed, {skipped} skipped")
+    return 1 if failed or not passed else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--host", metavar="BINDIR", help="directory of the host programs")
@@ -230,29 +248,25 @@ def main():
     if args.case_on_stdin:
         print(json.dumps(run_host(json.load(sys.stdin), bindir)))
         return 0
-    passed = failed = skipped = 0
+    selected, skipped = cases_for("host", args.tables)
+    passed = failed = 0
     namespace = False  # not asked yet
-    for table in args.tables:
-        for case in load_cases(table):
-            if case.get("only", "host") != "host":
+    for table, case in selected:
+        if case.get("mounts"):
+            if namespace is False:
+                namespace = namespace_command()
+            if namespace is None:
+                print(f"skip {os.path.basename(table)}: {case['name']} (no mount namespace allowed here)")
                 skipped += 1
                 continue
-            if case.get("mounts"):
-                if namespace is False:
-                    namespace = namespace_command()
-                if namespace is None:
-                    print(f"skip {os.path.basename(table)}: {case['name']} (no mount namespace allowed here)")
-                    skipped += 1
-                    continue
-                problems = run_in_namespace(case, bindir, namespace)
-            else:
-                problems = run_host(case, bindir)
-            if print_result(f"{os.path.basename(table)}: {case['name']}", problems):
-                passed += 1
-            else:
-                failed += 1
-    print(f"{passed} passed, {failed} failed, {skipped} skipped")
-    return 1 if failed or not passed else 0
+            problems = run_in_namespace(case, bindir, namespace)
+        else:
+            problems = run_host(case, bindir)
+        if print_result(f"{os.path.basename(table)}: {case['name']}", problems):
+            passed += 1
+        else:
+            failed += 1
+    return summary(passed, failed, skipped)
 
 
 if __name__ == "__main__":
