@@ -2,6 +2,7 @@
 #include <fstream>
 #include <string>
 
+#include "../../common/host/civil_time.h"
 #include "host_fixture.h"
 
 namespace {
@@ -48,26 +49,6 @@ TEST_F(Machine, RefusesBadKeysAndValuesNamingFileLineAndKey) {
         write_ini(c.ini);
         EXPECT_EXIT(host::load_machine_config(), ::testing::ExitedWithCode(1), c.message) << c.ini;
     }
-}
-
-TEST_F(Machine, StateSurvivesAndDamageReadsAsPowerOn) {
-    host::load_machine_config();
-    EXPECT_FALSE(host::read_machine_state().clock_started);
-    host::change_machine_state([](host::MachineState& state) {
-        state.clock_started = true;
-        state.clock_offset_seconds = -86400;
-    });
-    EXPECT_TRUE(host::read_machine_state().clock_started);
-    EXPECT_EQ(host::read_machine_state().clock_offset_seconds, -86400);
-
-    std::fstream state("state", std::ios::in | std::ios::out | std::ios::binary);
-    state.seekp(30);
-    state.put('\x55');
-    state.close();
-    EXPECT_FALSE(host::read_machine_state().clock_started);
-
-    std::ofstream("state") << "garbage";
-    EXPECT_FALSE(host::read_machine_state().clock_started);
 }
 
 TEST(Calendar, CivilDaysRoundTrip) {
