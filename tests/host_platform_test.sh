@@ -38,5 +38,14 @@ else
     echo "FAIL Ctrl-C ends a pause: exit code $code, output $(od -c "$dir/pause" | head -3)"
     failures=$((failures + 1))
 fi
-echo "$(( 6 - failures )) passed, $failures failed"
+# A run the shell started with SIGINT ignored keeps it ignored.
+(trap '' INT; BATKIT_MACHINE=$dir/machine "$bin/kelvo" /P 1 >"$dir/ignored" & pause=$!; sleep 0.3; kill -INT $pause; wait $pause)
+code=$?
+if [ "$code" -eq 0 ] && [ "$(cat "$dir/ignored")" = $'\rPausing for 1 seconds. ' ]; then
+    echo "ok   a run started with SIGINT ignored keeps it ignored"
+else
+    echo "FAIL a run started with SIGINT ignored: exit code $code"
+    failures=$((failures + 1))
+fi
+echo "$(( 7 - failures )) passed, $failures failed"
 [ "$failures" -eq 0 ]

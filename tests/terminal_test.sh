@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A pause in a real terminal (a tmux pane): typed keys are not echoed over the
-# countdown, the terminal is as it was after the pause ends or is broken off,
-# and Ctrl-C stops the shell script that ran it, as it stops `sleep`.
+# countdown, the terminal is as it was after the pause ends or a signal ends
+# it, and Ctrl-C stops the shell script that ran it, as it stops `sleep`.
 set -u
 bin=$1
 failures=0
@@ -26,6 +26,8 @@ pane_shows() { pane | grep -q -- "$1"; }
 cat >"$dir/script.sh" <<SCRIPT
 "$bin/kelvo" /P 1
 stty -a >"$dir/after_end"
+timeout --foreground 0.5 "$bin/kelvo" /P 5
+stty -a >"$dir/after_term"
 echo BEFORE >>"$dir/log"
 "$bin/kelvo" /P 10
 echo "AFTER rc=\$?" >>"$dir/log"
@@ -45,6 +47,7 @@ check "typed keys are not echoed over the countdown" bash -c "! grep -q xyz <<<'
 wait_for test -s "$dir/after_break"
 
 check "the terminal echoes again after a pause ends" grep -Eq '(^| )echo( |$)' "$dir/after_end"
+check "the terminal echoes again after SIGTERM" grep -Eq '(^| )echo( |$)' "$dir/after_term"
 check "the terminal echoes again after Ctrl-C" grep -Eq '(^| )echo( |$)' "$dir/after_break"
 check "the script stopped after the Ctrl-C" bash -c "[ \"\$(cat '$dir/log')\" = BEFORE ]"
 check "the shell saw a death by SIGINT (130)" bash -c "[ \"\$(cat '$dir/status')\" = 130 ]"
