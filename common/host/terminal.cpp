@@ -16,15 +16,11 @@ termios saved;
 // Standard input when it is a terminal, else the controlling terminal; -1 for none.
 int terminal_descriptor() {
     if (::isatty(STDIN_FILENO)) return STDIN_FILENO;
-    static int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    static const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     return tty;
 }
 
-// Settings are changed only by the foreground job: from the background the
-// terminal would stop the run with SIGTTOU.
-bool owned(int terminal) { return terminal >= 0 && ::tcgetpgrp(terminal) == ::getpgrp(); }
-
-void change(termios settings) {
+void apply(const termios& settings) {
     // Blocked, SIGTTOU cannot stop the run if it was moved to the background meanwhile.
     sigset_t stop, previous;
     sigemptyset(&stop);
@@ -34,22 +30,31 @@ void change(termios settings) {
     ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
-}  // namespace
-
-void host::stop_echo() {
-    const int terminal = changed_terminal >= 0 ? changed_terminal : terminal_descriptor();
-    termios settings;
-    if (!owned(terminal) || ::tcgetattr(terminal, &settings) != 0 || !(settings.c_lflag & ECHO)) return;
+// The terminal's settings, for a change that apply() then makes; false when
+// there is no terminal or the run is not the foreground job (from the
+// background the terminal would stop the run with SIGTTOU). The settings
+// are saved before the run's first change.
+bool settings_to_change(termios& settings) {
+    const int terminal = changed_terminal >= 0 ? int(changed_terminal) : terminal_descriptor();
+    if (terminal < 0 || ::tcgetpgrp(terminal) != ::getpgrp() || ::tcgetattr(terminal, &settings) != 0) return false;
     if (changed_terminal < 0) {
         saved = settings;
         // Saved before it is marked changed, for a signal handler that puts it back.
         std::atomic_signal_fence(std::memory_order_seq_cst);
         changed_terminal = terminal;
     }
+    return true;
+}
+
+}  // namespace
+
+void host::stop_echo() {
+    termios settings;
+    if (!settings_to_change(settings) || !(settings.c_lflag & ECHO)) return;
     settings.c_lflag &= ~tcflag_t(ECHO);
-    change(settings);
+    apply(settings);
 }
 
 void host::restore_terminal() {
-    if (changed_terminal >= 0) change(saved);
+    if (changed_terminal >= 0) apply(saved);
 }
