@@ -105,6 +105,7 @@ void load_machine_config() {
     config.directory = default_machine_directory();
     config.drive_root[2] = config.directory + "/C";
     config.drive_root[25] = "/";
+    config.drive_read_only[25] = true;
 
     const std::string file = config.directory + "/machine.ini";
     std::ifstream in(file);
@@ -129,10 +130,16 @@ void load_machine_config() {
             config.current_drive = drive_letter(value);
             if (config.current_drive < 0) bad_value("a drive letter A to Z");
         } else if (section == "DRIVES" && key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') {
-            if (value.empty())
-                config.drive_root[key[0] - 'A'].reset();
+            const int drive = key[0] - 'A';
+            constexpr const char* protection = " read-only";
+            const bool read_only = value.size() > std::strlen(protection) &&
+                                   upper(value.substr(value.size() - std::strlen(protection))) == upper(protection);
+            const std::string path = trimmed(read_only ? value.substr(0, value.size() - std::strlen(protection)) : value);
+            config.drive_read_only[drive] = read_only;
+            if (path.empty())
+                config.drive_root[drive].reset();
             else
-                config.drive_root[key[0] - 'A'] = host_directory(value);
+                config.drive_root[drive] = host_directory(path);
         } else if (section == "CLOCK" && key == "POWER_ON") {
             int64_t seconds;
             if (!parse_power_on(value, seconds)) bad_value("YYYY-MM-DD HH:MM:SS, years 1980 to 2099");

@@ -11,6 +11,7 @@ namespace host {
 struct MachineConfig {
     std::string directory;           // the machine directory
     std::optional<std::string> drive_root[26];  // host directory of each mapped drive
+    bool drive_read_only[26] = {};   // write-protected: "read-only" after the path; Z by default
     int current_drive = 2;           // 0 = A
     std::optional<int64_t> power_on;  // [clock] power_on, as seconds since 1970 in local time
 };

@@ -12,21 +12,26 @@ TEST_F(Machine, DefaultsWithoutAFile) {
     host::load_machine_config();
     const std::string here = std::filesystem::current_path();
     EXPECT_EQ(host::drive_root(2), here + "/C");
-    EXPECT_TRUE(std::filesystem::is_directory(here + "/C"));
+    EXPECT_FALSE(std::filesystem::exists(here + "/C"));  // looking a drive up creates nothing
     EXPECT_EQ(host::drive_root(25), "/");
+    EXPECT_TRUE(host::drive_read_only(25));
+    EXPECT_FALSE(host::drive_read_only(2));
     EXPECT_EQ(host::drive_root(0), "");
     EXPECT_EQ(host::current_drive(), 2);
     EXPECT_FALSE(host::machine_config().power_on);
 }
 
 TEST_F(Machine, ReadsDrivesAndClockWithComments) {
-    write_ini("; a machine\n[drives]\nd = disk d ; inline comment\nC =\nZ = /srv\ncurrent = d:\n"
+    write_ini("; a machine\n[drives]\nd = disk d ; inline comment\nC =\nZ = /srv\nE = /mnt/e Read-Only\ncurrent = d:\n"
               "[Clock]\npower_on = 1991-04-05 13:23:07\n");
     host::load_machine_config();
     const std::string here = std::filesystem::current_path();
     EXPECT_EQ(host::drive_root(3), here + "/disk d");
     EXPECT_EQ(host::drive_root(2), "");
     EXPECT_EQ(host::drive_root(25), "/srv");
+    EXPECT_FALSE(host::drive_read_only(25));
+    EXPECT_EQ(host::drive_root(4), "/mnt/e");
+    EXPECT_TRUE(host::drive_read_only(4));
     EXPECT_EQ(host::current_drive(), 3);
     EXPECT_EQ(host::machine_config().power_on, host::civil_seconds(1991, 4, 5, 13, 23, 7));
 }
