@@ -24,7 +24,9 @@ directory. A file has `text` (exact bytes), or `size` (that many zero
 bytes, sparse; with `allocated = true` written out), an optional `mtime` (UTC, fractions allowed) and an optional
 octal `mode` string. `stdout_regex` may stand in for `stdout` where a
 figure depends on the machine (a full match is required). `steps` is a
-list of runs (each with command, stdout, exit, after) sharing one machine;
+list of runs (each with command, stdout, exit, after, and a `program` of its
+own where it runs another) sharing one machine; `stderr` (or `stderr_regex`)
+gives what is expected on standard error (otherwise it must stay empty);
 `only = "host"` or `"dos"` with `why` limits a case to one build.
 
 `mounts` gives directories below the machine directory a file system of
@@ -57,8 +59,8 @@ def load_cases(path):
     program = table["program"]
     cases = []
     for case in table.get("case", []):
-        steps = case.get("steps") or [{k: case[k] for k in ("command", "argv", "stdout", "stdout_regex",
-                                                           "exit", "after") if k in case}]
+        steps = case.get("steps") or [{k: case[k] for k in ("command", "argv", "stdout", "stdout_regex", "stderr",
+                                                           "stderr_regex", "exit", "after") if k in case}]
         cases.append(dict(case, steps=steps, program=case.get("program", program)))
     return cases
 
@@ -183,14 +185,19 @@ def run_host(case, bindir):
         for number, step in enumerate(case["steps"], 1):
             argv = step["argv"] if "argv" in step else step.get("command", "").split()
             try:
-                result = subprocess.run([os.path.join(bindir, case["program"])] + argv, cwd=cwd, env=env,
+                result = subprocess.run([os.path.join(bindir, step.get("program", case["program"]))] + argv, cwd=cwd, env=env,
                                         stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
             except subprocess.TimeoutExpired:
                 problems.append(f"step {number}: did not end within 60 s")
                 break
             found = check_output(step, result.stdout, result.returncode) + check_after(step, drive_c, machine)
-            if result.stderr and "stderr" not in step:
+            errors = result.stderr.decode("latin-1")
+            if errors and "stderr" not in step and "stderr_regex" not in step:
                 found.append(f"stderr: {result.stderr.decode(errors='replace')}")
+            elif "stderr" in step and errors != step["stderr"]:
+                found.append(f"stderr was {errors!r}\n      expected {step['stderr']!r}")
+            elif "stderr_regex" in step and not re.fullmatch(step["stderr_regex"], errors, re.S):
+                found.append(f"stderr was {errors!r}\n      expected /{step['stderr_regex']}/")
             problems += [f"step {number}: {p}" if len(case["steps"]) > 1 else p for p in found]
         unmount_file_systems(case, machine)
         make_removable(machine)
