@@ -11,6 +11,7 @@
 #include "civil_time.h"
 #include "machine.h"
 #include "machine_state.h"
+#include "terminal.h"
 
 namespace {
 
@@ -109,6 +110,8 @@ bool set_date(Date date) {
 // Sleeps to the next tenth-of-a-second boundary of the host clock, on which
 // the hundredths of get_time turn.
 void idle_until_next_tenth() {
+    // Keys typed over a countdown would garble it.
+    host::stop_echo();
     timespec next;
     clock_gettime(CLOCK_REALTIME, &next);
     next.tv_nsec = (next.tv_nsec / 100000000 + 1) * 100000000;
