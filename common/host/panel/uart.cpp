@@ -35,7 +35,17 @@ constexpr FarEndLine far_end_lines[] = {
     {"DCD", pc::uart_bits::msr_dcd},
 };
 
-std::string register_line(const pc::Uart& uart) {
+}  // namespace
+
+std::string uart_type_name(const pc::Uart& uart) {
+    switch (uart.type) {
+        case pc::uart_8250: return "8250";
+        case pc::uart_16450: return "16450";
+        default: return "16550";
+    }
+}
+
+std::string uart_register_line(const pc::Uart& uart) {
     std::string line;
     for (const StoredRegister& stored : stored_registers) {
         if (stored.field == &pc::Uart::line_control)
@@ -45,6 +55,8 @@ std::string register_line(const pc::Uart& uart) {
     line.pop_back();
     return line;
 }
+
+namespace {
 
 // NAME=hh for a register, NAME=0 or NAME=1 for a far-end line; false when it is neither.
 bool apply_setting(pc::Uart& uart, const std::string& setting) {
@@ -87,7 +99,7 @@ int uart_command(const Words& words) {
     pc::Uart* uart = pc::uart_at_base(state.serial, uint16_t(base));
     if (!uart) return refusal("no UART at " + hex(base, 3));
     if (words.size() == 1) {
-        std::printf("%s\n", register_line(*uart).c_str());
+        std::printf("%s\n", uart_register_line(*uart).c_str());
         return exit_done;
     }
     pc::Uart changed = *uart;
