@@ -6,6 +6,7 @@
 #include "../civil_time.h"
 #include "../machine.h"
 #include "../machine_state.h"
+#include "../pc/bus.h"
 #include "../pc/serial.h"
 #include "panel.h"
 
