@@ -36,7 +36,7 @@ bool parse_type(const std::string& value, pc::UartType& type) {
 IniProblem read_serial_entry(const IniEntry& entry, MachineConfig& config) {
     uint16_t base;
     if (!parse_base(entry.key, base))
-        return "bad key " + quotable(entry.key) + " (expected a UART's hex base address, 100 to FF8, a multiple of 8)";
+        return "bad key \"" + quotable(entry.key) + "\" (expected a UART's hex base address, 100 to FF8, a multiple of 8)";
     std::vector<pc::UartSlot>& uarts = config.uarts;
     std::erase_if(uarts, [base](const pc::UartSlot& slot) { return slot.base == base; });
     if (entry.value.empty()) return {};

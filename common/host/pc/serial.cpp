@@ -3,6 +3,16 @@
 #include "bytes.h"
 
 namespace pc {
+namespace {
+
+// The card at this base address, or -1.
+int card_index(const SerialHardware& serial, uint16_t base) {
+    for (int i = 0; i < max_serial_cards; ++i)
+        if (serial.cards[i].present && word_at(serial.cards[i].base) == base) return i;
+    return -1;
+}
+
+}  // namespace
 
 void power_on(SerialHardware& serial, const UartSlot* slots, int count) {
     serial = SerialHardware{};
@@ -15,13 +25,12 @@ void power_on(SerialHardware& serial, const UartSlot* slots, int count) {
 }
 
 bool configured_as(const SerialHardware& serial, const UartSlot* slots, int count) {
-    for (int i = 0; i < max_serial_cards; ++i) {
-        const SerialCard& card = serial.cards[i];
-        if (i >= count) {
-            if (card.present) return false;
-            continue;
-        }
-        if (card.present != 1 || card_base(card) != slots[i].base || card.uart.type != slots[i].type) return false;
+    int present = 0;
+    for (const SerialCard& card : serial.cards) present += card.present ? 1 : 0;
+    if (present != count) return false;
+    for (int i = 0; i < count; ++i) {
+        const int card = card_index(serial, slots[i].base);
+        if (card < 0 || serial.cards[card].uart.type != slots[i].type) return false;
     }
     return true;
 }
@@ -40,9 +49,8 @@ Uart* uart_at_port(SerialHardware& serial, uint16_t port, uint16_t& offset) {
 }
 
 Uart* uart_at_base(SerialHardware& serial, uint16_t base) {
-    for (SerialCard& card : serial.cards)
-        if (card.present && card_base(card) == base) return &card.uart;
-    return nullptr;
+    const int card = card_index(serial, base);
+    return card < 0 ? nullptr : &serial.cards[card].uart;
 }
 
 }  // namespace pc

@@ -29,7 +29,7 @@ struct UartSlot {
 
 // Every card present as configured, its UART at power-on (uart.h).
 void power_on(SerialHardware& serial, const UartSlot* slots, int count);
-// Whether the cards are the configured ones (addresses and types, in order).
+// Whether the cards are the configured ones (addresses and types, in any order).
 bool configured_as(const SerialHardware& serial, const UartSlot* slots, int count);
 
 uint16_t card_base(const SerialCard& card);

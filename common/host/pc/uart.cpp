@@ -134,7 +134,7 @@ uint8_t interrupt_identification(const Uart& uart) {
     uint8_t cause = iir_none;
     if ((ier & ier_line_status) && (uart.line_status & lsr_errors))
         cause = iir_line_status;
-    else if ((ier & ier_data) && uart.receive_count > 0)
+    else if ((ier & ier_data) && (uart.line_status & lsr_data_ready))
         // With FIFOs, fewer bytes than the trigger level are reported once the
         // character timeout has passed, which it always has by the next access.
         cause = fifos_on(uart) && uart.receive_count < receive_trigger_level(uart) ? iir_timeout : iir_data;
