@@ -4,13 +4,13 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 BUILD := build
 SANITIZE_BUILD := build-sanitize
-REQUIRE_DOS := OFF
+CHECK := OFF
 PACKAGES := cmake ninja-build g++ libgtest-dev python3 dosbox
 
 .PHONY: all check install clean packages
 
 all:
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBATKIT_REQUIRE_DOS=$(REQUIRE_DOS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBATKIT_CHECK=$(CHECK) >/dev/null
 	@cmake --build $(BUILD)
 	@echo "Programs built in $(BUILD)/bin/"
 	@if [ -d $(BUILD)/dos ]; then echo "DOS programs built in $(BUILD)/dos/"; fi
@@ -23,7 +23,7 @@ packages:
 	fi
 
 # make check tests the DOS build too, so it must not quietly go missing.
-check: REQUIRE_DOS := ON
+check: CHECK := ON
 check: packages all
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBATKIT_SANITIZE=ON >/dev/null
