@@ -7,7 +7,7 @@ install(FILES ${MAN_SECTION_5} DESTINATION share/man/man5)
 
 find_program(MANDOC mandoc)
 if(MANDOC)
-  add_test(NAME man_lint COMMAND ${MANDOC} -T lint -W style ${MAN_SECTION_1} ${MAN_SECTION_5})
+  add_test(NAME man_lint COMMAND ${CMAKE_SOURCE_DIR}/cmake/lint_man.sh ${MAN_SECTION_1} ${MAN_SECTION_5})
 elseif(BATKIT_CHECK)
   message(FATAL_ERROR "No mandoc: the manual pages cannot be checked (Debian package mandoc)")
 endif()
