@@ -8,7 +8,7 @@ CHECK := OFF
 # What `make` needs (a command on PATH, or its Debian package), and what `make check` needs.
 BUILD_TOOLS := cmake:cmake ninja:ninja-build g++:g++
 PACKAGES := cmake ninja-build g++ libgtest-dev python3 dosbox mandoc
-# make install puts its list of files here; make uninstall removes them and the list.
+# make install puts its list of files (without DESTDIR) here; make uninstall removes them and the list.
 MANIFEST = $(DESTDIR)$(PREFIX)/share/batkit/install_manifest.txt
 
 .PHONY: all tools check packages install uninstall install-test clean
@@ -41,7 +41,7 @@ install: all
 
 uninstall:
 	@if [ ! -f $(MANIFEST) ]; then echo "make uninstall: no $(MANIFEST): nothing installed there" >&2; exit 1; fi
-	@while read -r file; do rm -fv "$$file"; done < $(MANIFEST)
+	@while read -r file || [ -n "$$file" ]; do rm -fv "$(DESTDIR)$$file"; done < $(MANIFEST)
 	@rm -f $(MANIFEST)
 	@rmdir $(DESTDIR)$(PREFIX)/share/batkit/dos $(DESTDIR)$(PREFIX)/share/batkit 2>/dev/null || true
 
