@@ -23,12 +23,18 @@ function(add_object_check name comment depends)
   add_custom_target(${name} ALL DEPENDS ${stamp})
 endfunction()
 
-# add_freestanding_check(PROGRAM BUILD OBJECT_TARGET...)
-function(add_freestanding_check program build)
+# objects_of(VARIABLE TARGET...): the objects of the targets, as generator expressions.
+function(objects_of variable)
   set(objects "")
   foreach(target IN LISTS ARGN)
     list(APPEND objects "$<TARGET_OBJECTS:${target}>")
   endforeach()
+  set(${variable} ${objects} PARENT_SCOPE)
+endfunction()
+
+# add_freestanding_check(PROGRAM BUILD OBJECT_TARGET...)
+function(add_freestanding_check program build)
+  objects_of(objects ${ARGN})
   add_object_check(${program}_${build}_freestanding_check "Checking that ${program}'s code is freestanding (${build})"
                    "${ARGN}" ${CMAKE_SOURCE_DIR}/cmake/check_freestanding.sh "${program} (${build})" ${objects})
 endfunction()

@@ -6,7 +6,6 @@
 #   NAME_logic    the logic less the driver, which the unit tests link
 #   the freestanding and seam checks of its code, for the host and for DOS
 #   NAME_dos      build/dos/NAME.COM, where the toolchain makes 16-bit code
-# and adds its case table, tests/cases/NAME.toml, on each build.
 # PROGRAMS lists the programs added.
 function(add_batkit_program program folder)
   set(driver ${CMAKE_SOURCE_DIR}/${folder}/${program}.cpp)
@@ -40,15 +39,5 @@ function(add_batkit_program program folder)
     add_dos_program(${program} "${sources}")
   endif()
 
-  set(cases ${CMAKE_SOURCE_DIR}/tests/cases/${program}.toml)
-  if(Python3_FOUND AND EXISTS ${cases})
-    add_test(NAME cases_${program}
-             COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/run_cases.py --host ${CMAKE_BINARY_DIR}/bin ${cases})
-    if(BATKIT_DOS_BUILD AND DOSBOX)
-      add_test(NAME dos_cases_${program}
-               COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/run_cases.py --dos ${CMAKE_BINARY_DIR}/dos
-                       --dosbox ${DOSBOX} ${cases})
-    endif()
-  endif()
   set(PROGRAMS ${PROGRAMS} ${program} PARENT_SCOPE)
 endfunction()

@@ -5,10 +5,7 @@
 
 # add_seam_check(PROGRAM BUILD "OBJECT_TARGET..." "BACKEND_TARGET..." BACKEND_FILE...)
 function(add_seam_check program build object_targets backend_targets)
-  set(objects "")
-  foreach(target IN LISTS object_targets)
-    list(APPEND objects "$<TARGET_OBJECTS:${target}>")
-  endforeach()
+  objects_of(objects ${object_targets})
   add_object_check(${program}_${build}_seam_check "Checking the services ${program} uses (${build})"
                    "${object_targets};${backend_targets}" ${CMAKE_SOURCE_DIR}/cmake/check_seam.sh "${program} (${build})" ${objects}
                    --backend ${ARGN})
