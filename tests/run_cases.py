@@ -27,8 +27,10 @@ octal `mode` string. `stdout_regex` may stand in for `stdout` where a
 figure depends on the machine (a full match is required). A step that
 gives `stderr` (a refusal) and no `stdout` expects nothing on standard
 output; the DOS build writes refusals on standard output, so there the
-output expected is `stdout` followed by `stderr`. `steps` is a
-list of runs (each with command, stdout, exit, after) sharing one machine;
+output expected is `stdout` followed by `stderr`. On the host
+`stderr_regex` may stand in for `stderr`. `steps` is a
+list of runs (each with command, stdout, exit, after, and a `program` of its
+own where it runs another) sharing one machine;
 `only = "host"` or `"dos"` with `why` limits a case to one build.
 
 `mounts` gives directories below the machine directory a file system of
@@ -62,7 +64,7 @@ def load_cases(path):
     cases = []
     for case in table.get("case", []):
         steps = case.get("steps") or [{k: case[k] for k in ("command", "argv", "stdout", "stdout_regex",
-                                                           "stderr", "exit", "after") if k in case}]
+                                                           "stderr", "stderr_regex", "exit", "after") if k in case}]
         for step in steps:
             if "stderr" in step and "stdout" not in step and "stdout_regex" not in step:
                 step["stdout"] = ""
@@ -190,14 +192,17 @@ def run_host(case, bindir):
         for number, step in enumerate(case["steps"], 1):
             argv = step["argv"] if "argv" in step else step.get("command", "").split()
             try:
-                result = subprocess.run([os.path.join(bindir, case["program"])] + argv, cwd=cwd, env=env,
+                result = subprocess.run([os.path.join(bindir, step.get("program", case["program"]))] + argv, cwd=cwd, env=env,
                                         stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
             except subprocess.TimeoutExpired:
                 problems.append(f"step {number}: did not end within 60 s")
                 break
             found = check_output(step, result.stdout, result.returncode) + check_after(step, drive_c, machine)
             errors = result.stderr.decode("latin-1")
-            if errors != step.get("stderr", ""):
+            if "stderr_regex" in step:
+                if not re.fullmatch(step["stderr_regex"], errors, re.S):
+                    found.append(f"stderr was {errors!r}\n      expected /{step['stderr_regex']}/")
+            elif errors != step.get("stderr", ""):
                 found.append(f"stderr was {errors!r}\n      expected {step.get('stderr', '')!r}")
             problems += [f"step {number}: {p}" if len(case["steps"]) > 1 else p for p in found]
         unmount_file_systems(case, machine)

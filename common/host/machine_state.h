@@ -13,8 +13,8 @@
 
 namespace host {
 
-// One member per device, each a fixed layout of bytes (state_format.h keeps
-// each as a section of the file).
+// One member per device, each a fixed layout of bytes. A new device is a
+// member here, a line in power_on() and a section in state_format.cpp.
 struct MachineState {
     pc::Clock clock;
     pc::DataArea bda;

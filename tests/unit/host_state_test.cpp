@@ -191,6 +191,17 @@ TEST_F(State, WritesNothingWithoutTheLockAndFollowsNoLink) {
     EXPECT_FALSE(std::filesystem::exists("elsewhere"));
     std::filesystem::remove("state.lock");
 
+    // No fixed temporary name: a FIFO or link there is never opened.
+    ASSERT_EQ(::mkfifo("state.new", 0666), 0);
+    std::filesystem::create_symlink("target", "state.tmp");
+    next_run();
+    bios::write_port(0x21, 0x00);
+    EXPECT_TRUE(host::commit_machine_state());
+    EXPECT_FALSE(std::filesystem::exists("target"));
+    std::filesystem::remove("state.new");
+    std::filesystem::remove("state.tmp");
+    std::filesystem::remove("state");
+
     // A link as the state is replaced, never written through.
     write_bytes("target", "keep");
     std::filesystem::create_symlink("target", "state");
