@@ -14,7 +14,8 @@ extern "C" [[noreturn]] void break_program();
 // (16-bit operands, short jumps), since everything after it needs a 386 and
 // its coprocessor:
 // - FLAGS bits 12 to 15 are always set on an 8086 and always clear on a 286
-//   in real mode; only a 386 lets a program change them.
+//   in real mode; a 386 lets a program change some of them (NT, bit 14, even
+//   in virtual-8086 mode under a memory manager, which keeps IOPL its own).
 // - FNSTSW after FNINIT stores a zero status word only where a coprocessor
 //   answers (elsewhere the word keeps what was put there), and the control
 //   word FNINIT leaves has all six exception masks set.

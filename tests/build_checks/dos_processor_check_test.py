@@ -22,7 +22,8 @@ PREFIXES = {0x26, 0x2E, 0x36, 0x3E, 0xF0, 0xF2, 0xF3}
 REFUSAL = b"This program needs a 386 with a maths coprocessor.\r\n"
 
 # What POPF leaves of FLAGS bits 12 to 15: an 8086 has them all set, a 286
-# in real mode all clear, a 386 lets bits 12 to 14 change (15 stays clear).
+# in real mode all clear, a 386 lets bits 12 to 14 change (15 stays clear);
+# in virtual-8086 mode a memory manager keeps IOPL (bits 12 and 13) at 3.
 # name, bits always set, bits that follow POPF, coprocessor, the outcome
 PROCESSORS = [
     ("8086", 0xF000, 0x0FFF, False, ("ends with exit code 255", REFUSAL)),
@@ -31,6 +32,7 @@ PROCESSORS = [
     ("286 with a 287", 0x0000, 0x0FFF, True, ("ends with exit code 255", REFUSAL)),
     ("386 without a coprocessor", 0x0000, 0x7FFF, False, ("ends with exit code 255", REFUSAL)),
     ("386 with a coprocessor", 0x0000, 0x7FFF, True, ("goes on", b"")),
+    ("386 with a coprocessor in virtual-8086 mode", 0x3000, 0x4FFF, True, ("goes on", b"")),
 ]
 
 ZF, CF = 0x40, 0x01
