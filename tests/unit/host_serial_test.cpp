@@ -1,7 +1,11 @@
 // The serial hardware in the machine state: kept between runs while
-// machine.ini's [serial] stands, powered on afresh when it changes.
+// machine.ini's [serial] stands, powered on afresh when it changes, and
+// merged with the changes of another run at the same time.
+#include <fstream>
+
 #include "../../common/services.h"
 #include "../../common/host/machine_ini.h"
+#include "../../common/host/state_format.h"
 #include "host_fixture.h"
 
 namespace {
@@ -43,6 +47,22 @@ TEST_F(Serial, RegistersLastWhileTheUartsStandAndStartAgainWhenTheyChange) {
     }
     EXPECT_EQ(bios::read_port(0x3EF), 0xFF) << "an 8250 has no scratch register";
     EXPECT_EQ(bios::read_port(0x3FB), 0xFF) << "no UART at 3F8 any more";
+}
+
+TEST_F(Serial, ChangesOfTwoRunsAtOnceAreBothKept) {
+    start_machine("");
+    bios::write_port(0x3FB, 0x1B);  // this run
+    {
+        // Another run, meanwhile, writes its change to the state file.
+        host::MachineState other;
+        host::power_on(other);
+        pc::write_uart(*pc::uart_at_base(other.serial, 0x2F8), pc::uart_register::modem_control, 0x0B);
+        std::ofstream("state", std::ios::binary) << host::encode_state(other);
+    }
+    ASSERT_TRUE(host::commit_machine_state());
+    host::forget_machine_state();
+    EXPECT_EQ(bios::read_port(0x3FB), 0x1B);
+    EXPECT_EQ(bios::read_port(0x2FC), 0x0B);
 }
 
 TEST(SerialConfig, AtMostEightUarts) {
