@@ -148,7 +148,8 @@ def refusal(case, drives, uarts):
     """Why DOSBox cannot run the case as it stands, or None."""
     if dos_hardware.serial_slots(uarts) is None or set(uarts.values()) - {"16550"}:
         return "DOSBox has 16550 UARTs at 3F8, 2F8, 3E8 and 2E8 only"
-    hardware = dos_hardware.refusal(case.get("setup", []), case.get("hardware", []))
+    setup = case.get("setup", []) + [line for step in case["steps"] for line in step.get("setup", [])]
+    hardware = dos_hardware.refusal(setup, case.get("hardware", []))
     if hardware:
         return hardware
     for step in case["steps"]:
@@ -172,6 +173,10 @@ def setup_name(case_number):
     return f"SET{case_number:04d}"
 
 
+def step_setup_name(case_number, step_number):
+    return f"S{case_number:04d}{step_number:02d}"
+
+
 def dump_name(case_number):
     return f"HW{case_number:04d}"
 
@@ -189,6 +194,8 @@ def case_batch(number, case, settings):
     lines.append(f"{CONTROL_DRIVE}:\\{setup_name(number)}.COM")
     for step_number, step in enumerate(case["steps"], 1):
         name = result_name(number, step_number)
+        if step.get("setup"):
+            lines.append(f"{CONTROL_DRIVE}:\\{step_setup_name(number, step_number)}.COM")
         # The redirection first: an open quote on the command line would take it in.
         typed = command_line(step).replace("%", "%%")
         lines += [f"> {CONTROL_DRIVE}:\\OUT\\{name}.TXT {CONTROL_DRIVE}:\\{program}.COM {typed}",
@@ -316,6 +323,10 @@ def run_cases_in_dosbox(cases, comdir, dosbox, work):
         slots = dos_hardware.serial_slots(settings[3])
         with open(os.path.join(control, setup_name(number) + ".COM"), "wb") as f:
             f.write(dos_hardware.setup_program(slots, case.get("setup", [])))
+        for step_number, step in enumerate(case["steps"], 1):
+            if step.get("setup"):
+                with open(os.path.join(control, step_setup_name(number, step_number) + ".COM"), "wb") as f:
+                    f.write(dos_hardware.setup_program(None, step["setup"]))
         if case.get("hardware"):
             with open(os.path.join(control, dump_name(number) + ".COM"), "wb") as f:
                 dump_path = f"{CONTROL_DRIVE}:\\OUT\\{dump_name(number)}.DAT"

@@ -32,7 +32,8 @@ output expected is `stdout` followed by `stderr`. On the host
 list of runs (each with command, stdout, exit, after, and a `program` of its
 own where it runs another) sharing one machine;
 `setup` lists front-panel command lines (`"uart 3F8 LCR=1B"`, `"pic E8"`,
-`"bda 04 E8"`) done before the first run, and `hardware` lines in the same
+`"bda 04 E8"`, `"vector 0C 1234:5678"`) done before the first run (a step's
+own `setup`, before that step), and `hardware` lines in the same
 form name values that must hold after the last one (tests/dos_hardware.py
 does both on DOS);
 `only = "host"` or `"dos"` with `why` limits a case to one build.
@@ -193,6 +194,7 @@ def panel(bindir, env, line):
 
 
 def set_up_hardware(case, bindir, env):
+    """Does the setup lines of a case, or of a step."""
     problems = []
     for line in case.get("setup", []):
         _, errors, code = panel(bindir, env, line)
@@ -206,12 +208,13 @@ def check_hardware(case, bindir, env):
     problems = []
     for line in case.get("hardware", []):
         device, address, pairs = dos_hardware.parse_line(line)
-        shown = {"uart": f"uart {address:X}", "pic": "pic", "bda": f"bda {address:02X}"}[device]
+        shown = {"uart": f"uart {address:X}", "pic": "pic", "bda": f"bda {address:02X}",
+                 "vector": f"vector {address:02X}"}[device]
         out, _, _ = panel(bindir, env, shown)
         if device == "uart":
             values = {name: int(value, 16) for name, _, value in (w.partition("=") for w in out.split())}
         else:
-            values = {pairs[0][0]: int(out, 16)}
+            values = {pairs[0][0]: int(out.replace(":", ""), 16)}
         for name, want in pairs:
             if want is not None and values.get(name) != want:
                 problems.append(f"{line}: batkit {shown} shows {out.strip()!r}")
@@ -230,6 +233,7 @@ def run_host(case, bindir):
         cwd = os.path.join(drive_c, case.get("cwd", ""))
         problems = set_up_hardware(case, bindir, env)
         for number, step in enumerate(case["steps"], 1):
+            problems += set_up_hardware(step, bindir, env)
             argv = step["argv"] if "argv" in step else step.get("command", "").split()
             try:
                 result = subprocess.run([os.path.join(bindir, step.get("program", case["program"]))] + argv, cwd=cwd, env=env,
