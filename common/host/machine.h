@@ -10,6 +10,12 @@
 
 namespace host {
 
+// A UART whose far end is a real serial device.
+struct SerialDevice {
+    uint16_t base;
+    std::string path;
+};
+
 struct MachineConfig {
     std::string directory;           // the machine directory
     std::optional<std::string> drive_root[26];  // host directory of each mapped drive
@@ -18,6 +24,7 @@ struct MachineConfig {
     std::optional<int64_t> power_on;  // [clock] power_on, as seconds since 1970 in local time
     // [serial]: the UARTs on the bus, by base address; at most pc::max_serial_cards.
     std::vector<pc::UartSlot> uarts = {{0x3F8, pc::uart_16550}, {0x2F8, pc::uart_16550}};
+    std::vector<SerialDevice> serial_devices;  // [serial]'s device paths after the type
 };
 
 // At start: makes the machine directory (with its parents) and the default
