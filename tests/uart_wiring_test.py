@@ -3,7 +3,8 @@
 modem lines and error counters a small LD_PRELOAD library of the tests
 answers from a file (tools/fake_modem_lines.cpp). With the monitor running,
 carrier detect comes on ("r" turns into "R") and a framing error is counted
-("F" shows); a key typed then ends it with its line.
+("F" shows); a key typed then ends it with its line. A recall drives DTR,
+RTS and a break from the registers it writes back.
 
     uart_wiring_test.py PARVEN FAKE_MODEM_LIBRARY   (PARVEN linked dynamically)
 """
@@ -38,7 +39,7 @@ def read_until(monitor, output, predicate, seconds=3):
 
 
 def main():
-    parven, library = sys.argv[1], sys.argv[2]
+    parven, library = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     failures = []
     master, slave = os.openpty()
     with tempfile.TemporaryDirectory(prefix="batkit-wiring-") as machine:
@@ -46,7 +47,7 @@ def main():
             f.write(f"[serial]\n2F8 = 16550 {os.ttyname(slave)}\n")
         fake = os.path.join(machine, "modem")
         set_fake(fake, modem=TIOCM_CTS | TIOCM_DSR, frame=0)
-        env = dict(os.environ, BATKIT_MACHINE=machine, LD_PRELOAD=os.path.abspath(library), BATKIT_FAKE_MODEM=fake)
+        env = dict(os.environ, BATKIT_MACHINE=machine, LD_PRELOAD=library, BATKIT_FAKE_MODEM=fake)
         monitor = subprocess.Popen([parven, "2"], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         output = b""
         steps = [
@@ -76,6 +77,18 @@ def main():
               f"{output[-40:]!r}")
         if not ended:
             failures.append("the end")
+
+        # Port 2's record: 9600 baud, LCR 43h (8N1 and a break), MCR 03h (DTR and RTS).
+        record = bytes([0x00, 0x0C, 0x43, 0x03, 0x08, 0x00, 0x60, 0x10, 0x00, 0xF0])
+        drive_c = os.path.join(machine, "C")
+        with open(os.path.join(drive_c, "PARVEN.$$$"), "wb") as f:
+            f.write(bytes(10) + record + bytes(20))
+        subprocess.run([parven, "/R"], env=env, cwd=drive_c, stdin=subprocess.DEVNULL, check=True)
+        with open(fake + ".out") as f:
+            driven = f.read()
+        print(f"{'ok  ' if driven == 'dtr=1 rts=1 break=1' else 'FAIL'} a recall drives DTR, RTS and a break: {driven!r}")
+        if driven != "dtr=1 rts=1 break=1":
+            failures.append("the lines driven")
     os.close(master)
     os.close(slave)
     return 1 if failures else 0
