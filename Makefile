@@ -5,7 +5,7 @@ DESTDIR ?=
 BUILD := build
 SANITIZE_BUILD := build-sanitize
 REQUIRE_DOS := OFF
-PACKAGES := cmake ninja-build g++ libgtest-dev python3 dosbox
+PACKAGES := cmake ninja-build g++ libgtest-dev python3 dosbox libtermkey-dev libunibilium-dev tmux
 
 .PHONY: all check install clean packages
 

@@ -93,7 +93,9 @@ extern "C" void start_program() {
     end_program(run_program());
 }
 
-extern "C" void break_program() { dos::terminate(exit_broken_off); }
+extern "C" void break_program() { dos::end_by_break(); }
+
+void dos::end_by_break() { dos::terminate(exit_broken_off); }
 
 // The largest block DOS could still give, now that the program holds only its own segment.
 int32_t dos::free_memory() {

@@ -9,6 +9,8 @@
 #include "../frame.h"
 #include "../services.h"
 #include "host.h"
+#include "screen_device.h"
+#include "terminal_keys.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ void write_pending() {
 
 void on_break(int) {
     write_pending();
+    host::restore_key_terminals();
     ::_exit(exit_broken_off);
 }
 
@@ -77,6 +80,8 @@ void write_standard_output(Text bytes) {
 
 void flush_standard_output() { write_pending(); }
 
+bool standard_output_failed() { return output_failed; }
+
 Text line_end() { return "\n"; }
 
 bool ends_directory_part(char c) { return c == '\\' || c == ':' || c == '/'; }
@@ -84,6 +89,13 @@ bool ends_directory_part(char c) { return c == '\\' || c == ':' || c == '/'; }
 void terminate(int exit_code) {
     write_pending();
     std::exit(exit_code);
+}
+
+// Through the SIGINT handler, as a Ctrl-C would; a run that ignores SIGINT ends all the same.
+void end_by_break() {
+    host::draw_screen();
+    ::raise(SIGINT);
+    terminate(exit_broken_off);
 }
 
 }  // namespace dos

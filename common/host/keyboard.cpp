@@ -1,0 +1,126 @@
+// The keyboard services: INT 16h reads the type-ahead buffer first, then the
+// terminal; DOS console input reads standard input, a terminal decoded the
+// same way, a file or pipe byte by byte. A read that no key can ever answer
+// ends the run as Ctrl-C would.
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "../services.h"
+#include "pc/keyboard.h"
+#include "screen_device.h"
+#include "terminal_keys.h"
+
+namespace {
+
+pc::Keyboard buffer = pc::keyboard_power_on();
+
+constexpr uint8_t ctrl_c = 0x03;
+
+// The next buffered word that INT 16h 00h returns, dropping those it skips.
+bool take_standard_word(pc::Keyboard& keyboard, uint16_t& word, bool keep) {
+    for (;;) {
+        pc::Keyboard after = keyboard;
+        uint16_t stored;
+        if (!pc::keyboard_take(after, stored)) return false;
+        if (pc::standard_key_word(stored, word)) {
+            if (!keep) keyboard = after;
+            return true;
+        }
+        keyboard = after;
+    }
+}
+
+// A terminal's next key as INT 16h 00h gives it; false when the terminal is closed.
+bool read_standard_terminal_key(host::TerminalKeys& terminal, uint16_t& word) {
+    for (;;) {
+        uint16_t stored;
+        if (!host::read_terminal_key(terminal, stored)) return false;
+        if (pc::standard_key_word(stored, word)) return true;
+    }
+}
+
+// DOS console input: the second half of an extended key waits here.
+bool scan_code_held = false;
+uint8_t held_scan_code = 0;
+// A byte of a file or pipe read ahead by 0Bh.
+bool byte_held = false;
+uint8_t held_byte = 0;
+
+uint8_t console_byte() {
+    if (scan_code_held) {
+        scan_code_held = false;
+        return held_scan_code;
+    }
+    if (host::TerminalKeys* terminal = host::standard_input_keys()) {
+        host::draw_screen();
+        uint16_t word;
+        if (!read_standard_terminal_key(*terminal, word)) dos::end_by_break();
+        if (uint8_t(word) == 0) {
+            held_scan_code = uint8_t(word >> 8);
+            scan_code_held = true;
+        }
+        return uint8_t(word);
+    }
+    if (byte_held) {
+        byte_held = false;
+        return held_byte;
+    }
+    for (;;) {
+        uint8_t byte;
+        const ssize_t count = ::read(STDIN_FILENO, &byte, 1);
+        if (count == 1) return byte;
+        if (count < 0 && errno == EINTR) continue;
+        dos::end_by_break();
+    }
+}
+
+}  // namespace
+
+namespace bios {
+
+uint16_t read_key() {
+    uint16_t word;
+    if (take_standard_word(buffer, word, false)) return word;
+    host::TerminalKeys* terminal = host::controlling_terminal_keys();
+    host::draw_screen();
+    if (!terminal || !read_standard_terminal_key(*terminal, word)) dos::end_by_break();
+    return word;
+}
+
+bool key_waiting() {
+    uint16_t word;
+    if (take_standard_word(buffer, word, true)) return true;
+    host::draw_screen();
+    host::TerminalKeys* terminal = host::controlling_terminal_keys();
+    return terminal && host::terminal_key_ready(*terminal);
+}
+
+// No terminal sends Ctrl-Break: its keystroke arrives only as the empty word
+// put in the buffer, and Ctrl-C is a signal.
+bool take_break_flag() { return false; }
+
+}  // namespace bios
+
+namespace dos {
+
+uint8_t read_char_unchecked() { return console_byte(); }
+
+uint8_t read_char_checked() {
+    const bool second_half = scan_code_held;
+    const uint8_t byte = console_byte();
+    if (byte == ctrl_c && !second_half) end_by_break();
+    return byte;
+}
+
+bool char_waiting() {
+    if (scan_code_held || byte_held) return true;
+    if (host::TerminalKeys* terminal = host::standard_input_keys()) return host::terminal_key_ready(*terminal);
+    pollfd ready = {STDIN_FILENO, POLLIN, 0};
+    if (::poll(&ready, 1, 0) <= 0) return false;
+    byte_held = ::read(STDIN_FILENO, &held_byte, 1) == 1;
+    return byte_held;
+}
+
+}  // namespace dos

@@ -1,0 +1,110 @@
+// The video BIOS over the emulated screen, drawn on the controlling terminal.
+#include "screen_device.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "../services.h"
+#include "pc/terminal_drawing.h"
+#include "pc/video.h"
+
+namespace {
+
+constexpr uint8_t power_on_mode = 3;
+constexpr uint16_t monochrome_segment = 0xB000;
+constexpr uint16_t colour_segment = 0xB800;
+
+pc::Video video = pc::video_power_on(power_on_mode);
+// What the terminal shows, once this run has drawn on it.
+std::optional<pc::Video> shown;
+// The screen as the run found it: nothing is drawn while it stays so.
+std::optional<pc::Video> at_start;
+
+int terminal_descriptor() {
+    static const int descriptor = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    return descriptor;
+}
+
+void write_all(int descriptor, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (written <= 0 && errno != EINTR) return;
+        if (written > 0) done += size_t(written);
+    }
+}
+
+void draw_at_exit() { host::draw_screen(); }
+
+// Called before every change, so that the first one keeps the screen as it was.
+pc::Video& changing() {
+    if (!at_start) {
+        at_start = video;
+        std::atexit(draw_at_exit);
+    }
+    return video;
+}
+
+}  // namespace
+
+void host::draw_screen() {
+    if (!at_start || (!shown && std::memcmp(&*at_start, &video, sizeof video) == 0)) return;
+    const int descriptor = terminal_descriptor();
+    winsize size;
+    if (descriptor < 0 || ::ioctl(descriptor, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return;
+    write_all(descriptor, pc::screen_update(shown ? &*shown : nullptr, video, {size.ws_row, size.ws_col}));
+    shown = video;
+}
+
+namespace bios {
+
+void set_cursor_shape(uint8_t start_line, uint8_t end_line) {
+    changing().cursor_start = start_line;
+    video.cursor_end = end_line;
+}
+
+uint16_t cursor_shape() { return uint16_t(video.cursor_start << 8 | video.cursor_end); }
+
+uint8_t video_mode() { return video.mode; }
+
+uint8_t screen_columns() { return uint8_t(pc::video_columns(video)); }
+
+void set_video_mode(uint8_t mode) { pc::video_set_mode(changing(), mode); }
+
+void set_cursor_position(CursorPosition position) { pc::video_set_cursor(changing(), position.row, position.column); }
+
+CursorPosition cursor_position() { return {video.cursor_row, video.cursor_column}; }
+
+uint16_t read_cell_at_cursor() { return pc::video_cell(video, video.cursor_row, video.cursor_column); }
+
+void write_cell_at_cursor(uint8_t character, uint8_t attribute) {
+    pc::video_put_cell(changing(), video.cursor_row, video.cursor_column, character, attribute);
+}
+
+void scroll_up(CursorPosition top_left, CursorPosition bottom_right, uint8_t lines, uint8_t attribute) {
+    pc::video_scroll_up(changing(), top_left.row, top_left.column, bottom_right.row, bottom_right.column, lines,
+                        attribute);
+}
+
+void sound_bell() {
+    host::draw_screen();
+    if (terminal_descriptor() >= 0) write_all(terminal_descriptor(), "\a");
+}
+
+// Video memory as the program addresses it, in rows of 160 bytes whatever the mode.
+void write_video_cell(uint16_t segment, int row, int column, uint8_t character, uint8_t attribute) {
+    const uint16_t text_segment = video.mode == 7 ? monochrome_segment : colour_segment;
+    const int offset = (row * pc::video_memory_columns + column) * 2;
+    if (segment != text_segment || offset < 0 || offset >= pc::video_memory_bytes) return;
+    changing().cells[offset] = character;
+    video.cells[offset + 1] = attribute;
+}
+
+}  // namespace bios

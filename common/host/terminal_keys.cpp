@@ -1,0 +1,120 @@
+#include "terminal_keys.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+
+#include "key_decoding.h"
+
+namespace host {
+
+struct TerminalKeys {
+    int descriptor = -1;
+    TermKey* decoder = nullptr;
+    bool key_held = false;  // a decoded key waits in `held`
+    uint16_t held = 0;
+};
+
+namespace {
+
+// How long a lone ESC waits for the rest of a sequence.
+constexpr int escape_wait_milliseconds = 25;
+
+TerminalKeys controlling, standard_input;
+
+// The settings of the terminal as the run found them; descriptor -1 until changed.
+volatile sig_atomic_t changed_descriptor = -1;
+termios saved;
+
+void restore_at_exit() { restore_key_terminals(); }
+
+// Raw input without echo: every byte as it comes, Ctrl-C and Ctrl-Z as keys.
+void make_raw(int descriptor) {
+    termios settings;
+    if (::tcgetattr(descriptor, &settings) != 0) return;
+    if (changed_descriptor < 0) {
+        saved = settings;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        changed_descriptor = descriptor;
+        std::atexit(restore_at_exit);
+    }
+    settings.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
+    settings.c_iflag &= ~tcflag_t(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+    settings.c_cc[VMIN] = 1;
+    settings.c_cc[VTIME] = 0;
+    ::tcsetattr(descriptor, TCSANOW, &settings);
+}
+
+TerminalKeys* opened(TerminalKeys& terminal, int descriptor) {
+    if (terminal.decoder) return &terminal;
+    if (descriptor < 0 || !::isatty(descriptor)) return nullptr;
+    make_raw(descriptor);
+    terminal.descriptor = descriptor;
+    terminal.decoder = termkey_new(descriptor, TERMKEY_FLAG_NOTERMIOS | TERMKEY_FLAG_EINTR);
+    if (!terminal.decoder) return nullptr;
+    termkey_set_waittime(terminal.decoder, escape_wait_milliseconds);
+    return &terminal;
+}
+
+// The next decoded key that a US keyboard has, without waiting for input
+// that has not come; false when there is none yet.
+bool take_decoded(TerminalKeys& terminal, bool force) {
+    TermKeyKey key;
+    for (;;) {
+        const TermKeyResult result =
+            force ? termkey_getkey_force(terminal.decoder, &key) : termkey_getkey(terminal.decoder, &key);
+        if (result != TERMKEY_RES_KEY) return false;
+        if (bios_word_for_key(key, terminal.held)) return terminal.key_held = true;
+    }
+}
+
+// Reads what the terminal has sent; false at its end.
+bool read_more(TerminalKeys& terminal, int timeout_milliseconds) {
+    pollfd ready = {terminal.descriptor, POLLIN, 0};
+    const int answer = ::poll(&ready, 1, timeout_milliseconds);
+    if (answer <= 0) return answer == 0 || errno == EINTR;
+    return termkey_advisereadable(terminal.decoder) != TERMKEY_RES_EOF;
+}
+
+}  // namespace
+
+TerminalKeys* controlling_terminal_keys() {
+    static const int descriptor = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    return opened(controlling, descriptor);
+}
+
+TerminalKeys* standard_input_keys() { return opened(standard_input, STDIN_FILENO); }
+
+bool read_terminal_key(TerminalKeys& terminal, uint16_t& word) {
+    while (!terminal.key_held) {
+        if (take_decoded(terminal, false)) break;
+        // A partial sequence (a lone ESC) stands for itself once the wait is over.
+        const bool partial = termkey_get_buffer_remaining(terminal.decoder) < termkey_get_buffer_size(terminal.decoder);
+        pollfd ready = {terminal.descriptor, POLLIN, 0};
+        if (partial && ::poll(&ready, 1, escape_wait_milliseconds) == 0) {
+            if (take_decoded(terminal, true)) break;
+            continue;
+        }
+        if (!read_more(terminal, -1)) return false;
+    }
+    terminal.key_held = false;
+    word = terminal.held;
+    return true;
+}
+
+bool terminal_key_ready(TerminalKeys& terminal) {
+    if (terminal.key_held || take_decoded(terminal, false)) return true;
+    return read_more(terminal, 0) && take_decoded(terminal, false);
+}
+
+void restore_key_terminals() {
+    if (changed_descriptor >= 0) ::tcsetattr(changed_descriptor, TCSANOW, &saved);
+}
+
+}  // namespace host
