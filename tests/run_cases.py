@@ -25,7 +25,10 @@ bytes, sparse; with `allocated = true` written out), an optional `mtime` (UTC, f
 octal `mode` string. `stdout_regex` may stand in for `stdout` where a
 figure depends on the machine (a full match is required). `steps` is a
 list of runs (each with command, stdout, exit, after) sharing one machine;
-`only = "host"` or `"dos"` with `why` limits a case to one build.
+`only = "host"` or `"dos"` with `why` limits a case to one build. `stdin`
+is what the program reads on standard input (exact bytes); `keys`,
+`video_mode` and `screen` are the emulated PC's keyboard and screen
+(tests/host_pc.py).
 
 `mounts` gives directories below the machine directory a file system of
 their own, of a fixed size, for figures that must not move:
@@ -50,6 +53,8 @@ import sys
 import tempfile
 import tomllib
 
+import host_pc
+
 
 def load_cases(path):
     with open(path, "rb") as f:
@@ -58,7 +63,7 @@ def load_cases(path):
     cases = []
     for case in table.get("case", []):
         steps = case.get("steps") or [{k: case[k] for k in ("command", "argv", "stdout", "stdout_regex",
-                                                           "exit", "after") if k in case}]
+                                                           "exit", "after", "stdin", "keys", "screen") if k in case}]
         cases.append(dict(case, steps=steps, program=case.get("program", program)))
     return cases
 
@@ -179,16 +184,20 @@ def run_host(case, bindir):
         protect_file_systems(case, machine)
         env = dict(os.environ, BATKIT_MACHINE=machine, TZ="UTC")
         cwd = os.path.join(drive_c, case.get("cwd", ""))
-        problems = []
+        problems = host_pc.set_up(case, bindir, env)
         for number, step in enumerate(case["steps"], 1):
             argv = step["argv"] if "argv" in step else step.get("command", "").split()
+            found = host_pc.type_ahead(step, bindir, env)
+            # A session of its own: no controlling terminal to read keys from or draw on.
             try:
                 result = subprocess.run([os.path.join(bindir, case["program"])] + argv, cwd=cwd, env=env,
-                                        stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+                                        input=step.get("stdin", "").encode("latin-1"), capture_output=True,
+                                        start_new_session=True, timeout=60)
             except subprocess.TimeoutExpired:
                 problems.append(f"step {number}: did not end within 60 s")
                 break
-            found = check_output(step, result.stdout, result.returncode) + check_after(step, drive_c, machine)
+            found += check_output(step, result.stdout, result.returncode) + check_after(step, drive_c, machine)
+            found += host_pc.check_screen(step, bindir, env)
             if result.stderr and "stderr" not in step:
                 found.append(f"stderr: {result.stderr.decode(errors='replace')}")
             problems += [f"step {number}: {p}" if len(case["steps"]) > 1 else p for p in found]
@@ -252,6 +261,10 @@ def main():
     passed = failed = 0
     namespace = False  # not asked yet
     for table, case in selected:
+        if host_pc.needs_panel(case) and not os.path.exists(os.path.join(bindir, "batkit")):
+            print(f"skip {os.path.basename(table)}: {case['name']} (no front panel built)")
+            skipped += 1
+            continue
         if case.get("mounts"):
             if namespace is False:
                 namespace = namespace_command()
