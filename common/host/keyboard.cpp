@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "keyboard.h"
+
 #include "../services.h"
 #include "pc/keyboard.h"
 #include "screen_device.h"
@@ -77,6 +79,8 @@ uint8_t console_byte() {
 }
 
 }  // namespace
+
+bool host::type_ahead(uint16_t word) { return pc::keyboard_store(buffer, word); }
 
 namespace bios {
 

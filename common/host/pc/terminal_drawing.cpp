@@ -63,8 +63,11 @@ std::string screen_update(const Video* shown, const Video& now, TerminalSize siz
         return cursor_style(video.cursor_start, video.cursor_end) != 0 && video.cursor_row < rows &&
                video.cursor_column < columns;
     };
-    if (visible(now) && (!out.empty() || cursor_changed(shown, now))) move_to(out, now.cursor_row, now.cursor_column);
-    if (shape_changed(shown, now) || visible(*shown) != visible(now)) {
+    // While the cursor is hidden it is not followed; it is put in place when it shows again.
+    const bool look_changes = shape_changed(shown, now) || visible(*shown) != visible(now);
+    if (visible(now) && (!out.empty() || cursor_changed(shown, now) || look_changes))
+        move_to(out, now.cursor_row, now.cursor_column);
+    if (look_changes) {
         if (visible(now))
             out += "\x1b[" + std::to_string(cursor_style(now.cursor_start, now.cursor_end)) + " q\x1b[?25h";
         else
