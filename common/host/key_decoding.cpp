@@ -178,6 +178,12 @@ uint8_t scan_code_of_character(char c) {
     return 0;
 }
 
+char shifted_character(char c) {
+    for (const KeyCap& k : key_caps)
+        if (k.plain == c) return k.shifted;
+    return c;
+}
+
 bool bios_word_for_key(const TermKeyKey& key, uint16_t& word) {
     switch (key.type) {
         case TERMKEY_TYPE_UNICODE: return character_key_word(key.code.codepoint, key.modifiers, word);

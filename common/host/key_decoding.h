@@ -14,5 +14,7 @@ bool bios_word_for_key(const TermKeyKey& key, uint16_t& word);
 
 // The US keyboard's scan code of a printable character, 0 for none.
 uint8_t scan_code_of_character(char c);
+// The character the same key types with Shift (the character itself for none).
+char shifted_character(char c);
 
 }  // namespace host
