@@ -57,8 +57,10 @@ pc::Video& changing() {
 void host::draw_screen() {
     if (!at_start || (!shown && std::memcmp(&*at_start, &video, sizeof video) == 0)) return;
     const int descriptor = terminal_descriptor();
+    if (descriptor < 0) return;
+    // A terminal that does not tell its size is taken for the classic 24 by 80.
     winsize size;
-    if (descriptor < 0 || ::ioctl(descriptor, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return;
+    if (::ioctl(descriptor, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) size = {24, 80, 0, 0};
     write_all(descriptor, pc::screen_update(shown ? &*shown : nullptr, video, {size.ws_row, size.ws_col}));
     shown = video;
 }
