@@ -5,7 +5,7 @@ DESTDIR ?=
 BUILD := build
 SANITIZE_BUILD := build-sanitize
 REQUIRE_DOS := OFF
-PACKAGES := cmake ninja-build g++ libgtest-dev python3 dosbox libtermkey-dev libunibilium-dev tmux
+PACKAGES := cmake ninja-build g++ libgtest-dev python3 dosbox strace tmux libtermkey-dev libunibilium-dev
 
 .PHONY: all check install clean packages
 

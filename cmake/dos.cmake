@@ -59,6 +59,9 @@ if(DOSBOX)
              COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/run_cases.py --dos ${CMAKE_BINARY_DIR}/dos
                      --dosbox ${DOSBOX} ${CMAKE_SOURCE_DIR}/tests/cases/${program}.toml)
   endforeach()
+  add_test(NAME dos_cases_linux_conventions
+           COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/run_cases.py --dos ${CMAKE_BINARY_DIR}/dos
+                   --dosbox ${DOSBOX} ${CMAKE_SOURCE_DIR}/tests/cases/linux_conventions.toml)
 elseif(BATKIT_REQUIRE_DOS)
   message(FATAL_ERROR "No dosbox: the DOS case tables cannot be run")
 else()

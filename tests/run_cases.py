@@ -16,6 +16,7 @@ A case table is a TOML file:
     ]
     cwd = "SUB"                   # working directory below drive C (optional)
     stdout = "NEW.TXT is newer than OLD.TXT\\n"   # exact bytes, LF line ends
+    stderr = ""                   # exact bytes; nothing when not given
     exit = 0
     after = [ { path = "KELVO.$$$", text = "..." }, { path = "X", absent = true } ]
 
@@ -23,7 +24,10 @@ A case table is a TOML file:
 directory. A file has `text` (exact bytes), or `size` (that many zero
 bytes, sparse; with `allocated = true` written out), an optional `mtime` (UTC, fractions allowed) and an optional
 octal `mode` string. `stdout_regex` may stand in for `stdout` where a
-figure depends on the machine (a full match is required). `steps` is a
+figure depends on the machine (a full match is required). A step that
+gives `stderr` (a refusal) and no `stdout` expects nothing on standard
+output; the DOS build writes refusals on standard output, so there the
+output expected is `stdout` followed by `stderr`. `steps` is a
 list of runs (each with command, stdout, exit, after) sharing one machine;
 `only = "host"` or `"dos"` with `why` limits a case to one build. `stdin`
 is what the program reads on standard input (exact bytes); `keys`,
@@ -62,8 +66,11 @@ def load_cases(path):
     program = table["program"]
     cases = []
     for case in table.get("case", []):
-        steps = case.get("steps") or [{k: case[k] for k in ("command", "argv", "stdout", "stdout_regex",
+        steps = case.get("steps") or [{k: case[k] for k in ("command", "argv", "stdout", "stdout_regex", "stderr",
                                                            "exit", "after", "stdin", "keys", "screen") if k in case}]
+        for step in steps:
+            if "stderr" in step and "stdout" not in step and "stdout_regex" not in step:
+                step["stdout"] = ""
         cases.append(dict(case, steps=steps, program=case.get("program", program)))
     return cases
 
@@ -198,8 +205,9 @@ def run_host(case, bindir):
                 break
             found += check_output(step, result.stdout, result.returncode) + check_after(step, drive_c, machine)
             found += host_pc.check_screen(step, bindir, env)
-            if result.stderr and "stderr" not in step:
-                found.append(f"stderr: {result.stderr.decode(errors='replace')}")
+            errors = result.stderr.decode("latin-1")
+            if errors != step.get("stderr", ""):
+                found.append(f"stderr was {errors!r}\n      expected {step.get('stderr', '')!r}")
             problems += [f"step {number}: {p}" if len(case["steps"]) > 1 else p for p in found]
         unmount_file_systems(case, machine)
         make_removable(machine)

@@ -98,8 +98,8 @@ def main():
         key_viewer(bindir, work, results, "dos", "/8", ["b", "F1", "C-c"], [
             "0 : 98  (hex 00 : 62)",
             "59 : 0  (hex 3B : 00)",
-            "exit=255",  # Ctrl-C ended the display without its closing empty line
-        ], 255)
+            "exit=130",  # Ctrl-C ended the display by SIGINT, without its closing empty line
+        ], 130)
         screen_write(bindir, work, results)
     print(f"{sum(results)} passed, {len(results) - sum(results)} failed")
     return 0 if all(results) else 1

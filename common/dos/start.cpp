@@ -1,7 +1,6 @@
 // Start of a .COM program: a stack of its own, zeroed BSS, the memory block
 // cut down to what the program needs, the coprocessor, the command tail and
-// the break and critical-error handlers, then the program. And the memory
-// the program leaves free.
+// the break and critical-error handlers, then the program.
 #include "../frame.h"
 #include "../services.h"
 #include "calls.h"
@@ -96,12 +95,3 @@ extern "C" void start_program() {
 extern "C" void break_program() { dos::end_by_break(); }
 
 void dos::end_by_break() { dos::terminate(exit_broken_off); }
-
-// The largest block DOS could still give, now that the program holds only its own segment.
-int32_t dos::free_memory() {
-    dos_calls::Registers r;
-    r.ax = 0x4800;
-    r.bx = 0xFFFF;  // more than there can be: DOS refuses and tells the largest block
-    dos_calls::call_dos(r);
-    return int32_t(r.bx) * 16;
-}

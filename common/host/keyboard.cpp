@@ -43,6 +43,9 @@ bool read_standard_terminal_key(host::TerminalKeys& terminal, uint16_t& word) {
     }
 }
 
+// Standard input's terminal, when it is one; a file or pipe is read byte by byte.
+host::TerminalKeys* standard_input_terminal() { return ::isatty(STDIN_FILENO) ? host::terminal_keys() : nullptr; }
+
 // DOS console input: the second half of an extended key waits here.
 bool scan_code_held = false;
 uint8_t held_scan_code = 0;
@@ -55,7 +58,7 @@ uint8_t console_byte() {
         scan_code_held = false;
         return held_scan_code;
     }
-    if (host::TerminalKeys* terminal = host::standard_input_keys()) {
+    if (host::TerminalKeys* terminal = standard_input_terminal()) {
         host::draw_screen();
         uint16_t word;
         if (!read_standard_terminal_key(*terminal, word)) dos::end_by_break();
@@ -87,7 +90,7 @@ namespace bios {
 uint16_t read_key() {
     uint16_t word;
     if (take_standard_word(buffer, word, false)) return word;
-    host::TerminalKeys* terminal = host::controlling_terminal_keys();
+    host::TerminalKeys* terminal = host::terminal_keys();
     host::draw_screen();
     if (!terminal || !read_standard_terminal_key(*terminal, word)) dos::end_by_break();
     return word;
@@ -97,7 +100,7 @@ bool key_waiting() {
     uint16_t word;
     if (take_standard_word(buffer, word, true)) return true;
     host::draw_screen();
-    host::TerminalKeys* terminal = host::controlling_terminal_keys();
+    host::TerminalKeys* terminal = host::terminal_keys();
     return terminal && host::terminal_key_ready(*terminal);
 }
 
@@ -120,7 +123,7 @@ uint8_t read_char_checked() {
 
 bool char_waiting() {
     if (scan_code_held || byte_held) return true;
-    if (host::TerminalKeys* terminal = host::standard_input_keys()) return host::terminal_key_ready(*terminal);
+    if (host::TerminalKeys* terminal = standard_input_terminal()) return host::terminal_key_ready(*terminal);
     pollfd ready = {STDIN_FILENO, POLLIN, 0};
     if (::poll(&ready, 1, 0) <= 0) return false;
     byte_held = ::read(STDIN_FILENO, &held_byte, 1) == 1;

@@ -1,16 +1,12 @@
 #include "terminal_keys.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdlib>
 
 #include "key_decoding.h"
+#include "terminal.h"
 
 namespace host {
 
@@ -26,41 +22,7 @@ namespace {
 // How long a lone ESC waits for the rest of a sequence.
 constexpr int escape_wait_milliseconds = 25;
 
-TerminalKeys controlling, standard_input;
-
-// The settings of the terminal as the run found them; descriptor -1 until changed.
-volatile sig_atomic_t changed_descriptor = -1;
-termios saved;
-
-void restore_at_exit() { restore_key_terminals(); }
-
-// Raw input without echo: every byte as it comes, Ctrl-C and Ctrl-Z as keys.
-void make_raw(int descriptor) {
-    termios settings;
-    if (::tcgetattr(descriptor, &settings) != 0) return;
-    if (changed_descriptor < 0) {
-        saved = settings;
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        changed_descriptor = descriptor;
-        std::atexit(restore_at_exit);
-    }
-    settings.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
-    settings.c_iflag &= ~tcflag_t(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
-    settings.c_cc[VMIN] = 1;
-    settings.c_cc[VTIME] = 0;
-    ::tcsetattr(descriptor, TCSANOW, &settings);
-}
-
-TerminalKeys* opened(TerminalKeys& terminal, int descriptor) {
-    if (terminal.decoder) return &terminal;
-    if (descriptor < 0 || !::isatty(descriptor)) return nullptr;
-    make_raw(descriptor);
-    terminal.descriptor = descriptor;
-    terminal.decoder = termkey_new(descriptor, TERMKEY_FLAG_NOTERMIOS | TERMKEY_FLAG_EINTR);
-    if (!terminal.decoder) return nullptr;
-    termkey_set_waittime(terminal.decoder, escape_wait_milliseconds);
-    return &terminal;
-}
+TerminalKeys run_terminal;
 
 // The next decoded key that a US keyboard has, without waiting for input
 // that has not come; false when there is none yet.
@@ -84,12 +46,17 @@ bool read_more(TerminalKeys& terminal, int timeout_milliseconds) {
 
 }  // namespace
 
-TerminalKeys* controlling_terminal_keys() {
-    static const int descriptor = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    return opened(controlling, descriptor);
+TerminalKeys* terminal_keys() {
+    static const int descriptor = raw_input();
+    if (descriptor < 0) return nullptr;
+    if (!run_terminal.decoder) {
+        run_terminal.descriptor = descriptor;
+        run_terminal.decoder = termkey_new(descriptor, TERMKEY_FLAG_NOTERMIOS | TERMKEY_FLAG_EINTR);
+        if (!run_terminal.decoder) return nullptr;
+        termkey_set_waittime(run_terminal.decoder, escape_wait_milliseconds);
+    }
+    return &run_terminal;
 }
-
-TerminalKeys* standard_input_keys() { return opened(standard_input, STDIN_FILENO); }
 
 bool read_terminal_key(TerminalKeys& terminal, uint16_t& word) {
     while (!terminal.key_held) {
@@ -111,10 +78,6 @@ bool read_terminal_key(TerminalKeys& terminal, uint16_t& word) {
 bool terminal_key_ready(TerminalKeys& terminal) {
     if (terminal.key_held || take_decoded(terminal, false)) return true;
     return read_more(terminal, 0) && take_decoded(terminal, false);
-}
-
-void restore_key_terminals() {
-    if (changed_descriptor >= 0) ::tcsetattr(changed_descriptor, TCSANOW, &saved);
 }
 
 }  // namespace host
