@@ -9,6 +9,7 @@
 #include "../frame.h"
 #include "../services.h"
 #include "host.h"
+#include "machine_state.h"
 #include "screen_device.h"
 #include "terminal.h"
 
@@ -124,6 +125,7 @@ void terminate(int exit_code) {
 // Through the SIGINT handler, as a Ctrl-C would; a run that ignores SIGINT ends all the same.
 void end_by_break() {
     host::draw_screen();
+    host::commit_machine_state();
     ::raise(SIGINT);
     terminate(exit_broken_off);
 }

@@ -6,31 +6,52 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "keyboard.h"
 
 #include "../services.h"
+#include "machine_state.h"
+#include "pc/bda.h"
 #include "pc/keyboard.h"
 #include "screen_device.h"
 #include "terminal_keys.h"
 
 namespace {
 
-pc::Keyboard buffer = pc::keyboard_power_on();
-
 constexpr uint8_t ctrl_c = 0x03;
+constexpr uint8_t break_flag = 0x80;  // 0040:0071 bit 7, set by the BIOS on Ctrl-Break
+constexpr uint16_t break_flag_offset = 0x71;
+
+// The type-ahead buffer of the machine state; one whose indexes make no sense starts empty.
+pc::Keyboard& buffer() {
+    pc::Keyboard& keyboard = host::machine_state().keyboard;
+    if (pc::keyboard_damaged(keyboard)) pc::power_on(keyboard);
+    return keyboard;
+}
+
+// The BIOS data area shows the buffer where a PC keeps it, for programs that look there.
+void show_in_data_area(const pc::Keyboard& keyboard) {
+    pc::DataArea& area = host::machine_state().bda;
+    pc::write_word(area, pc::bda::key_buffer_head, uint16_t(pc::bda::key_buffer + 2 * keyboard.head));
+    pc::write_word(area, pc::bda::key_buffer_tail, uint16_t(pc::bda::key_buffer + 2 * keyboard.tail));
+    for (int i = 0; i < int(sizeof keyboard.words); ++i)
+        pc::write_byte(area, uint16_t(pc::bda::key_buffer + i), keyboard.words[i]);
+}
 
 // The next buffered word that INT 16h 00h returns, dropping those it skips.
-bool take_standard_word(pc::Keyboard& keyboard, uint16_t& word, bool keep) {
+bool take_standard_word(uint16_t& word, bool keep) {
+    pc::Keyboard& keyboard = buffer();
     for (;;) {
         pc::Keyboard after = keyboard;
         uint16_t stored;
-        if (!pc::keyboard_take(after, stored)) return false;
-        if (pc::standard_key_word(stored, word)) {
-            if (!keep) keyboard = after;
-            return true;
+        const bool found = pc::keyboard_take(after, stored) && pc::standard_key_word(stored, word);
+        if (found && keep) return true;
+        if (std::memcmp(&after, &keyboard, sizeof after) != 0) {
+            keyboard = after;
+            show_in_data_area(keyboard);
         }
-        keyboard = after;
+        if (found || pc::keyboard_count(keyboard) == 0) return found;
     }
 }
 
@@ -83,13 +104,17 @@ uint8_t console_byte() {
 
 }  // namespace
 
-bool host::type_ahead(uint16_t word) { return pc::keyboard_store(buffer, word); }
+bool host::type_ahead(uint16_t word) {
+    if (!pc::keyboard_store(buffer(), word)) return false;
+    show_in_data_area(buffer());
+    return true;
+}
 
 namespace bios {
 
 uint16_t read_key() {
     uint16_t word;
-    if (take_standard_word(buffer, word, false)) return word;
+    if (take_standard_word(word, false)) return word;
     host::TerminalKeys* terminal = host::terminal_keys();
     host::draw_screen();
     if (!terminal || !read_standard_terminal_key(*terminal, word)) dos::end_by_break();
@@ -98,15 +123,19 @@ uint16_t read_key() {
 
 bool key_waiting() {
     uint16_t word;
-    if (take_standard_word(buffer, word, true)) return true;
+    if (take_standard_word(word, true)) return true;
     host::draw_screen();
     host::TerminalKeys* terminal = host::terminal_keys();
     return terminal && host::terminal_key_ready(*terminal);
 }
 
-// No terminal sends Ctrl-Break: its keystroke arrives only as the empty word
-// put in the buffer, and Ctrl-C is a signal.
-bool take_break_flag() { return false; }
+// No terminal sends Ctrl-Break; the flag is set only from the front panel.
+bool take_break_flag() {
+    const uint8_t flags = read_data_area(break_flag_offset);
+    if ((flags & break_flag) == 0) return false;
+    write_data_area(break_flag_offset, uint8_t(flags & ~break_flag));
+    return true;
+}
 
 }  // namespace bios
 

@@ -79,6 +79,8 @@ void power_on(MachineState& state) {
     pc::power_on(state.bda);
     pc::power_on(state.vectors);
     pc::power_on(state.pic);
+    pc::power_on(state.keyboard);
+    pc::power_on(state.video);
 }
 
 MachineState& machine_state() {

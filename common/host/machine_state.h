@@ -8,8 +8,10 @@
 
 #include "pc/bda.h"
 #include "pc/clock.h"
+#include "pc/keyboard.h"
 #include "pc/pic.h"
 #include "pc/vectors.h"
+#include "pc/video.h"
 
 namespace host {
 
@@ -20,6 +22,8 @@ struct MachineState {
     pc::DataArea bda;
     pc::VectorTable vectors;
     pc::Pic pic;
+    pc::Keyboard keyboard;
+    pc::Video video;
 };
 
 // Every device as at power-on.

@@ -12,16 +12,33 @@
 #include <string>
 
 #include "../services.h"
+#include "machine_state.h"
+#include "pc/bda.h"
 #include "pc/terminal_drawing.h"
 #include "pc/video.h"
 
 namespace {
 
-constexpr uint8_t power_on_mode = 3;
 constexpr uint16_t monochrome_segment = 0xB000;
 constexpr uint16_t colour_segment = 0xB800;
 
-pc::Video video = pc::video_power_on(power_on_mode);
+// The screen of the machine state; one whose cursor lies off it starts again at power-on.
+pc::Video& screen() {
+    pc::Video& video = host::machine_state().video;
+    if (pc::video_damaged(video)) pc::power_on(video);
+    return video;
+}
+
+// The BIOS data area shows the mode, the columns and the cursor where a PC keeps them.
+void show_in_data_area(const pc::Video& video) {
+    pc::DataArea& area = host::machine_state().bda;
+    pc::write_byte(area, pc::bda::video_mode, video.mode);
+    pc::write_word(area, pc::bda::columns, uint16_t(pc::video_columns(video)));
+    pc::write_word(area, pc::bda::cursor_positions, uint16_t(video.cursor_row << 8 | video.cursor_column));
+    pc::write_byte(area, pc::bda::cursor_start_line, video.cursor_start);
+    pc::write_byte(area, pc::bda::cursor_end_line, video.cursor_end);
+}
+
 // What the terminal shows, once this run has drawn on it.
 std::optional<pc::Video> shown;
 // The screen as the run found it: nothing is drawn while it stays so.
@@ -41,20 +58,27 @@ void write_all(int descriptor, const std::string& bytes) {
     }
 }
 
-void draw_at_exit() { host::draw_screen(); }
+void draw_at_exit() {
+    if (at_start) host::draw_screen();
+}
 
-// Called before every change, so that the first one keeps the screen as it was.
-pc::Video& changing() {
+// A change to the screen: `change` made to it, the data area brought along.
+// The first one keeps the screen as the run found it.
+template <class Change>
+void change_screen(Change change) {
+    pc::Video& video = screen();
     if (!at_start) {
         at_start = video;
         std::atexit(draw_at_exit);
     }
-    return video;
+    change(video);
+    show_in_data_area(video);
 }
 
 }  // namespace
 
 void host::draw_screen() {
+    const pc::Video& video = screen();
     if (!at_start || (!shown && std::memcmp(&*at_start, &video, sizeof video) == 0)) return;
     const int descriptor = terminal_descriptor();
     if (descriptor < 0) return;
@@ -65,34 +89,49 @@ void host::draw_screen() {
     shown = video;
 }
 
+void host::forget_screen_drawing() {
+    shown.reset();
+    at_start.reset();
+}
+
 namespace bios {
 
 void set_cursor_shape(uint8_t start_line, uint8_t end_line) {
-    changing().cursor_start = start_line;
-    video.cursor_end = end_line;
+    change_screen([&](pc::Video& video) {
+        video.cursor_start = start_line;
+        video.cursor_end = end_line;
+    });
 }
 
-uint16_t cursor_shape() { return uint16_t(video.cursor_start << 8 | video.cursor_end); }
+uint16_t cursor_shape() { return uint16_t(screen().cursor_start << 8 | screen().cursor_end); }
 
-uint8_t video_mode() { return video.mode; }
+uint8_t video_mode() { return screen().mode; }
 
-uint8_t screen_columns() { return uint8_t(pc::video_columns(video)); }
+uint8_t screen_columns() { return uint8_t(pc::video_columns(screen())); }
 
-void set_video_mode(uint8_t mode) { pc::video_set_mode(changing(), mode); }
+void set_video_mode(uint8_t mode) {
+    change_screen([&](pc::Video& video) { pc::video_set_mode(video, mode); });
+}
 
-void set_cursor_position(CursorPosition position) { pc::video_set_cursor(changing(), position.row, position.column); }
+void set_cursor_position(CursorPosition position) {
+    change_screen([&](pc::Video& video) { pc::video_set_cursor(video, position.row, position.column); });
+}
 
-CursorPosition cursor_position() { return {video.cursor_row, video.cursor_column}; }
+CursorPosition cursor_position() { return {screen().cursor_row, screen().cursor_column}; }
 
-uint16_t read_cell_at_cursor() { return pc::video_cell(video, video.cursor_row, video.cursor_column); }
+uint16_t read_cell_at_cursor() { return pc::video_cell(screen(), screen().cursor_row, screen().cursor_column); }
 
 void write_cell_at_cursor(uint8_t character, uint8_t attribute) {
-    pc::video_put_cell(changing(), video.cursor_row, video.cursor_column, character, attribute);
+    change_screen([&](pc::Video& video) {
+        pc::video_put_cell(video, video.cursor_row, video.cursor_column, character, attribute);
+    });
 }
 
 void scroll_up(CursorPosition top_left, CursorPosition bottom_right, uint8_t lines, uint8_t attribute) {
-    pc::video_scroll_up(changing(), top_left.row, top_left.column, bottom_right.row, bottom_right.column, lines,
-                        attribute);
+    change_screen([&](pc::Video& video) {
+        pc::video_scroll_up(video, top_left.row, top_left.column, bottom_right.row, bottom_right.column, lines,
+                            attribute);
+    });
 }
 
 void sound_bell() {
@@ -102,11 +141,13 @@ void sound_bell() {
 
 // Video memory as the program addresses it, in rows of 160 bytes whatever the mode.
 void write_video_cell(uint16_t segment, int row, int column, uint8_t character, uint8_t attribute) {
-    const uint16_t text_segment = video.mode == 7 ? monochrome_segment : colour_segment;
+    const uint16_t text_segment = screen().mode == 7 ? monochrome_segment : colour_segment;
     const int offset = (row * pc::video_memory_columns + column) * 2;
     if (segment != text_segment || offset < 0 || offset >= pc::video_memory_bytes) return;
-    changing().cells[offset] = character;
-    video.cells[offset + 1] = attribute;
+    change_screen([&](pc::Video& video) {
+        video.cells[offset] = character;
+        video.cells[offset + 1] = attribute;
+    });
 }
 
 }  // namespace bios

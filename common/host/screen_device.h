@@ -8,4 +8,8 @@ namespace host {
 // key and when it ends, so that the picture stands while the user looks.
 void draw_screen();
 
+// Forgets what the terminal shows and that the run changed the screen, as a
+// new run would start (for tests).
+void forget_screen_drawing();
+
 }  // namespace host

@@ -5,7 +5,8 @@
 namespace {
 
 TEST(KeyboardBuffer, HoldsFifteenWordsInOrderAcrossTheRingsEnd) {
-    pc::Keyboard keyboard = pc::keyboard_power_on();
+    pc::Keyboard keyboard;
+    pc::power_on(keyboard);
     uint16_t word;
     // Move the indexes near the end of the ring first.
     for (int i = 0; i < 10; ++i) {
@@ -24,7 +25,8 @@ TEST(KeyboardBuffer, HoldsFifteenWordsInOrderAcrossTheRingsEnd) {
 }
 
 TEST(KeyboardBuffer, IndexesOutOfRangeAreDamage) {
-    pc::Keyboard keyboard = pc::keyboard_power_on();
+    pc::Keyboard keyboard;
+    pc::power_on(keyboard);
     EXPECT_FALSE(pc::keyboard_damaged(keyboard));
     keyboard.tail = 16;
     EXPECT_TRUE(pc::keyboard_damaged(keyboard));

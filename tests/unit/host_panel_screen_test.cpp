@@ -35,7 +35,8 @@ TEST(PanelKeys, KeyNamesGiveBufferWords) {
 }
 
 TEST(PanelKeys, MoreKeysThanTheBufferHoldsAreRefusedWhole) {
-    pc::Keyboard keyboard = pc::keyboard_power_on();
+    pc::Keyboard keyboard;
+    pc::power_on(keyboard);
     std::ostringstream out, err;
     EXPECT_EQ(panel::keys_command({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}, keyboard, out, err), 0);
     EXPECT_EQ(panel::keys_command({"1", "2", "3", "4", "5", "6"}, keyboard, out, err), 1);
@@ -50,7 +51,8 @@ TEST(PanelKeys, MoreKeysThanTheBufferHoldsAreRefusedWhole) {
 }
 
 TEST(PanelScreen, TextAttributesAndRawBytes) {
-    pc::Video video = pc::video_power_on(3);
+    pc::Video video;
+    pc::power_on(video);
     pc::video_put_cell(video, 0, 0, 0xC9, 0x1F);
     pc::video_put_cell(video, 0, 1, 'x', 0x07);
     pc::video_put_cell(video, 24, 79, '!', 0x70);
@@ -69,7 +71,8 @@ TEST(PanelScreen, TextAttributesAndRawBytes) {
 }
 
 TEST(PanelVideo, ShowsAndSetsTheMode) {
-    pc::Video video = pc::video_power_on(3);
+    pc::Video video;
+    pc::power_on(video);
     pc::video_put_cell(video, 5, 5, 'x', 0x07);
     std::ostringstream out, err;
     ASSERT_EQ(panel::video_command({}, video, out, err), 0);

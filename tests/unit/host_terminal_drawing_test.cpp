@@ -14,7 +14,8 @@ int count(const std::string& text, const std::string& part) {
 }
 
 pc::Video filled(uint8_t character, uint8_t attribute) {
-    pc::Video video = pc::video_power_on(3);
+    pc::Video video;
+    pc::power_on(video);
     for (int row = 0; row < pc::video_rows; ++row)
         for (int column = 0; column < 80; ++column) pc::video_put_cell(video, row, column, character, attribute);
     return video;
@@ -51,7 +52,8 @@ TEST(TerminalDrawing, SmallerTerminalShowsWhatFits) {
 }
 
 TEST(TerminalDrawing, CursorPositionAndShape) {
-    const pc::Video shown = pc::video_power_on(3);
+    pc::Video shown;
+    pc::power_on(shown);
     pc::Video now = shown;
     pc::video_set_cursor(now, 2, 3);
     EXPECT_EQ(pc::screen_update(&shown, now, {25, 80}), "\x1b[3;4H");

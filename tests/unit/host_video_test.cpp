@@ -5,7 +5,8 @@
 namespace {
 
 TEST(Video, ModeChangeClearsAndHomesTheCursor) {
-    pc::Video video = pc::video_power_on(3);
+    pc::Video video;
+    pc::power_on(video);
     pc::video_put_cell(video, 3, 4, 'x', 0x1F);
     pc::video_set_cursor(video, 10, 20);
     video.cursor_start = 0;
@@ -18,7 +19,8 @@ TEST(Video, ModeChangeClearsAndHomesTheCursor) {
 }
 
 TEST(Video, PositionsOffTheScreenAreIgnored) {
-    pc::Video video = pc::video_power_on(3);
+    pc::Video video;
+    pc::power_on(video);
     pc::video_put_cell(video, 25, 0, 'x', 7);
     pc::video_put_cell(video, 0, 80, 'x', 7);
     pc::video_put_cell(video, -1, 0, 'x', 7);
@@ -29,7 +31,8 @@ TEST(Video, PositionsOffTheScreenAreIgnored) {
 }
 
 TEST(Video, FortyColumnModesHaveShorterRows) {
-    pc::Video video = pc::video_power_on(1);
+    pc::Video video;
+    pc::video_set_mode(video, 1);
     EXPECT_EQ(pc::video_columns(video), 40);
     pc::video_put_cell(video, 1, 0, 'x', 7);
     EXPECT_EQ(video.cells[80], 'x');
@@ -38,7 +41,8 @@ TEST(Video, FortyColumnModesHaveShorterRows) {
 }
 
 TEST(Video, ScrollMovesTheWindowUpAndBlanksWhatIsLeft) {
-    pc::Video video = pc::video_power_on(3);
+    pc::Video video;
+    pc::power_on(video);
     for (int row = 0; row < 25; ++row) pc::video_put_cell(video, row, 5, uint8_t('A' + row), 7);
     pc::video_scroll_up(video, 2, 5, 10, 5, 3, 0x1E);
     EXPECT_EQ(pc::video_cell(video, 1, 5), 0x0742);  // above the window
@@ -54,7 +58,8 @@ TEST(Video, ScrollMovesTheWindowUpAndBlanksWhatIsLeft) {
 }
 
 TEST(Video, CursorOffTheScreenIsDamage) {
-    pc::Video video = pc::video_power_on(3);
+    pc::Video video;
+    pc::power_on(video);
     EXPECT_FALSE(pc::video_damaged(video));
     video.cursor_row = 25;
     EXPECT_TRUE(pc::video_damaged(video));

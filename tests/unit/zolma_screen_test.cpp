@@ -1,23 +1,34 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "../../common/host/keyboard.h"
+#include "../../common/host/machine_state.h"
+#include "../../common/host/screen_device.h"
 #include "../../common/services.h"
 #include "../../keyscreen/key_codes.h"
 #include "../../keyscreen/screen.h"
+#include "host_fixture.h"
 
 namespace {
 
-// The emulated screen, fresh in mode 3, with the library started on it. It
-// is left as it was found, so that nothing is drawn on a terminal at the end.
-class ScreenLibrary : public ::testing::Test {
+// A scratch machine's screen, fresh in mode 3, with the library started on
+// it. The run's drawing is forgotten afterwards, so that nothing is drawn on
+// a terminal at the end.
+class ScreenLibrary : public ScratchMachine {
 protected:
     void SetUp() override {
+        ScratchMachine::SetUp();
+        start_machine("");
         bios::set_video_mode(3);
         start_screen();
     }
-    void TearDown() override { bios::set_video_mode(3); }
+    void TearDown() override {
+        host::forget_screen_drawing();
+        ScratchMachine::TearDown();
+    }
     static std::string row_text(int row) {
         const bios::CursorPosition cursor = bios::cursor_position();
         std::string text;
@@ -137,6 +148,25 @@ TEST_F(ScreenLibrary, ReadKeyGivesExtendedKeysInTwoHalvesAndCtrlBreakAsThree) {
     EXPECT_TRUE(screen_key_pressed()) << "the scan code is still to come";
     EXPECT_EQ(screen_read_key(), 0x3B);
     EXPECT_EQ(screen_read_key(), 3);
+}
+
+TEST_F(ScreenLibrary, CtrlBreakEndsTheRunAtTheNextWrite) {
+    ASSERT_TRUE(host::type_ahead(0x1E61));
+    move_cursor(1, 3);
+    EXPECT_EXIT(
+        {
+            setsid();  // no terminal to draw on
+            bios::write_data_area(0x71, 0x80);
+            screen_write("x");
+        },
+        ::testing::KilledBySignal(SIGINT), "");
+    // What the run left, as the next run finds it.
+    host::forget_machine_state();
+    host::forget_screen_drawing();
+    EXPECT_EQ(row_text(2), "x^C");
+    EXPECT_EQ(cursor(), std::make_pair(1, 4));
+    EXPECT_EQ(pc::keyboard_count(host::machine_state().keyboard), 0) << "the keyboard buffer was emptied";
+    EXPECT_EQ(bios::read_data_area(0x71) & 0x80, 0);
 }
 
 TEST(KeyLine, BothBytesInDecimalAndHex) {

@@ -14,7 +14,7 @@ uint8_t next_slot(uint8_t slot) { return uint8_t((slot + 1) % keyboard_slots); }
 
 }  // namespace
 
-Keyboard keyboard_power_on() { return Keyboard{}; }
+void power_on(Keyboard& keyboard) { keyboard = Keyboard{}; }
 
 bool keyboard_damaged(const Keyboard& keyboard) {
     return keyboard.head >= keyboard_slots || keyboard.tail >= keyboard_slots;

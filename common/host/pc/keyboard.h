@@ -16,7 +16,7 @@ struct Keyboard {
     uint8_t words[keyboard_slots * 2];  // scan code high, character low; low byte first
 };
 
-Keyboard keyboard_power_on();
+void power_on(Keyboard& keyboard);
 // A record read back from the state whose indexes are out of range.
 bool keyboard_damaged(const Keyboard& keyboard);
 

@@ -26,10 +26,10 @@ constexpr uint8_t cursor_hidden = 0x20;
 bool is_text_mode(uint8_t mode);
 int video_columns(const Video& video);  // 40 in modes 0 and 1, else 80
 
-// Power-on, and INT 10h 00h: a cleared screen, the cursor at the top left
-// on scan lines 6 to 7.
-Video video_power_on(uint8_t mode);
+// INT 10h 00h: a cleared screen, the cursor at the top left on scan lines 6 to 7.
 void video_set_mode(Video& video, uint8_t mode);
+// Mode 3, 80 by 25 colour text.
+void power_on(Video& video);
 
 // A record read back from the state whose cursor lies off the screen.
 bool video_damaged(const Video& video);
