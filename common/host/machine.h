@@ -13,6 +13,7 @@ struct MachineConfig {
     bool drive_read_only[26] = {};   // write-protected: nothing is written there
     int current_drive = 2;           // 0 = A
     std::optional<int64_t> power_on;  // [clock] power_on, as seconds since 1970 in local time
+    uint8_t screen_mode = 3;         // [screen] mode: the video mode at power-on
 };
 
 // At start: makes the machine directory (with its parents) and the default

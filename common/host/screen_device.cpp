@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../services.h"
+#include "machine.h"
 #include "machine_state.h"
 #include "pc/bda.h"
 #include "pc/terminal_drawing.h"
@@ -22,10 +23,17 @@ namespace {
 constexpr uint16_t monochrome_segment = 0xB000;
 constexpr uint16_t colour_segment = 0xB800;
 
-// The screen of the machine state; one whose cursor lies off it starts again at power-on.
+void show_in_data_area(const pc::Video& video);
+
+// The screen of the machine state. One whose cursor lies off it, or that was
+// powered on in another mode than machine.ini now gives, is powered on again.
 pc::Video& screen() {
     pc::Video& video = host::machine_state().video;
-    if (pc::video_damaged(video)) pc::power_on(video);
+    const uint8_t mode = host::machine_config().screen_mode;
+    if (pc::video_damaged(video) || video.power_on_mode != mode) {
+        pc::power_on(video, mode);
+        show_in_data_area(video);
+    }
     return video;
 }
 

@@ -3,7 +3,6 @@
 namespace pc {
 namespace {
 
-constexpr uint8_t power_on_mode = 3;
 constexpr uint8_t power_on_cursor_start = 6;
 constexpr uint8_t power_on_cursor_end = 7;
 
@@ -19,7 +18,10 @@ bool is_text_mode(uint8_t mode) { return mode <= 3 || mode == 7; }
 
 int video_columns(const Video& video) { return video.mode <= 1 ? 40 : 80; }
 
-void power_on(Video& video) { video_set_mode(video, power_on_mode); }
+void power_on(Video& video, uint8_t mode) {
+    video_set_mode(video, mode);
+    video.power_on_mode = mode;
+}
 
 void video_set_mode(Video& video, uint8_t mode) {
     video.mode = mode;

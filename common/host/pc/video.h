@@ -19,6 +19,7 @@ struct Video {
     uint8_t cursor_column;              // from 0
     uint8_t cursor_start;               // scan lines; start bit 5 (20h) hides the cursor
     uint8_t cursor_end;
+    uint8_t power_on_mode;              // the mode the screen was powered on in
 };
 
 constexpr uint8_t cursor_hidden = 0x20;
@@ -28,8 +29,8 @@ int video_columns(const Video& video);  // 40 in modes 0 and 1, else 80
 
 // INT 10h 00h: a cleared screen, the cursor at the top left on scan lines 6 to 7.
 void video_set_mode(Video& video, uint8_t mode);
-// Mode 3, 80 by 25 colour text.
-void power_on(Video& video);
+// Powered on in a mode (machine.ini's [screen] mode; 3, 80 by 25 colour text, by default).
+void power_on(Video& video, uint8_t mode = 3);
 
 // A record read back from the state whose cursor lies off the screen.
 bool video_damaged(const Video& video);
