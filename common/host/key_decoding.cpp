@@ -1,5 +1,7 @@
 #include "key_decoding.h"
 
+#include <cstring>
+
 #include "../text.h"
 
 namespace host {
@@ -70,19 +72,19 @@ constexpr uint8_t alt_digit_scan(char c) {
     return 0;
 }
 
-bool cursor_key_word(const TermKeyKey& key, uint16_t& word) {
+bool cursor_key_word(int sym, int modifiers, uint16_t& word) {
     for (const CursorKey& k : cursor_keys) {
-        if (k.sym != key.code.sym) continue;
-        if (key.modifiers & alt)
+        if (k.sym != sym) continue;
+        if (modifiers & alt)
             word = word_of(k.with_alt, 0);
-        else if (key.modifiers & ctrl)
+        else if (modifiers & ctrl)
             word = word_of(k.with_ctrl, grey_key);
         else
             word = word_of(k.plain, grey_key);
         return true;
     }
     for (const KeypadKey& k : keypad_keys) {
-        if (k.sym != key.code.sym) continue;
+        if (k.sym != sym) continue;
         word = k.word;
         return true;
     }
@@ -188,9 +190,13 @@ bool bios_word_for_key(const TermKeyKey& key, uint16_t& word) {
     switch (key.type) {
         case TERMKEY_TYPE_UNICODE: return character_key_word(key.code.codepoint, key.modifiers, word);
         case TERMKEY_TYPE_FUNCTION: return function_key_word(key.code.number, key.modifiers, word);
-        case TERMKEY_TYPE_KEYSYM:
-            if (key.code.sym == TERMKEY_SYM_SPACE) return character_key_word(' ', key.modifiers, word);
-            return named_key_word(key.code.sym, key.modifiers, word) || cursor_key_word(key, word);
+        case TERMKEY_TYPE_KEYSYM: {
+            // As a number: for some sequences the library leaves a value that is no TermKeySym.
+            int sym;
+            std::memcpy(&sym, &key.code.sym, sizeof sym);
+            if (sym == TERMKEY_SYM_SPACE) return character_key_word(' ', key.modifiers, word);
+            return named_key_word(sym, key.modifiers, word) || cursor_key_word(sym, key.modifiers, word);
+        }
         default: return false;
     }
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "key_decoding.h"
+#include "key_sequence_guard.h"
 #include "terminal.h"
 
 namespace host {
@@ -13,6 +14,7 @@ namespace host {
 struct TerminalKeys {
     int descriptor = -1;
     TermKey* decoder = nullptr;
+    KeySequenceGuard guard;
     bool key_held = false;  // a decoded key waits in `held`
     uint16_t held = 0;
 };
@@ -27,8 +29,9 @@ TerminalKeys run_terminal;
 // The next decoded key that a US keyboard has, without waiting for input
 // that has not come; false when there is none yet.
 bool take_decoded(TerminalKeys& terminal, bool force) {
-    TermKeyKey key;
     for (;;) {
+        // Cleared, since the library leaves the fields a key does not use as they were.
+        TermKeyKey key = {};
         const TermKeyResult result =
             force ? termkey_getkey_force(terminal.decoder, &key) : termkey_getkey(terminal.decoder, &key);
         if (result != TERMKEY_RES_KEY) return false;
@@ -36,12 +39,20 @@ bool take_decoded(TerminalKeys& terminal, bool force) {
     }
 }
 
-// Reads what the terminal has sent; false at its end.
+// Reads what the terminal has sent, as much as the decoder has room for; false at its end.
 bool read_more(TerminalKeys& terminal, int timeout_milliseconds) {
     pollfd ready = {terminal.descriptor, POLLIN, 0};
     const int answer = ::poll(&ready, 1, timeout_milliseconds);
     if (answer <= 0) return answer == 0 || errno == EINTR;
-    return termkey_advisereadable(terminal.decoder) != TERMKEY_RES_EOF;
+    char bytes[256];
+    size_t room = termkey_get_buffer_remaining(terminal.decoder);
+    if (room > sizeof bytes) room = sizeof bytes;
+    if (room == 0) return true;  // the decoder takes no more before a key is taken out
+    const ssize_t count = ::read(terminal.descriptor, bytes, room);
+    if (count < 0) return errno == EINTR || errno == EAGAIN;
+    if (count == 0) return false;
+    termkey_push_bytes(terminal.decoder, bytes, guard_key_bytes(terminal.guard, bytes, size_t(count)));
+    return true;
 }
 
 }  // namespace
@@ -61,10 +72,12 @@ TerminalKeys* terminal_keys() {
 bool read_terminal_key(TerminalKeys& terminal, uint16_t& word) {
     while (!terminal.key_held) {
         if (take_decoded(terminal, false)) break;
-        // A partial sequence (a lone ESC) stands for itself once the wait is over.
-        const bool partial = termkey_get_buffer_remaining(terminal.decoder) < termkey_get_buffer_size(terminal.decoder);
+        // A partial sequence (a lone ESC) stands for itself once the wait is
+        // over, or at once when it fills the decoder's buffer.
+        const size_t room = termkey_get_buffer_remaining(terminal.decoder);
+        const bool partial = room < termkey_get_buffer_size(terminal.decoder);
         pollfd ready = {terminal.descriptor, POLLIN, 0};
-        if (partial && ::poll(&ready, 1, escape_wait_milliseconds) == 0) {
+        if (room == 0 || (partial && ::poll(&ready, 1, escape_wait_milliseconds) == 0)) {
             if (take_decoded(terminal, true)) break;
             continue;
         }

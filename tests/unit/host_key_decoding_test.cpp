@@ -3,6 +3,7 @@
 #include <string>
 
 #include "../../common/host/key_decoding.h"
+#include "../../common/host/key_sequence_guard.h"
 
 namespace {
 
@@ -99,6 +100,38 @@ TEST(KeyDecoding, KeysNoUsKeyboardHasAreNotTyped) {
     EXPECT_FALSE(host::bios_word_for_key(key, word));
     key.type = TERMKEY_TYPE_MOUSE;
     EXPECT_FALSE(host::bios_word_for_key(key, word));
+}
+
+TEST(KeySequenceGuard, KeepsOnlySequencesTheDecoderReadsSafely) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"\x1b[1,A", "\x1b[1A"},
+        {"\x1b[?,E", "\x1b[E"},
+        {"\x1b[>1;2c\x1b[<0;5;5m", "\x1b[1;2c\x1b[0;5;5m"},
+        {"\x1b[ q\x1b[5 ,~", "\x1b[q\x1b[5~"},
+        {"\x9b,E", ",E"},                    // no 8-bit CSI; outside a sequence nothing else is dropped
+        {"\xc3\xa9" "a, b\x1b,x", "a, b\x1b,x"},  // characters above 7Fh no US key types
+        {"\x1b\x1b[,A", "\x1b\x1b[A"},
+        {"\x1b[1;5\r,A", "\x1b[1;5\rA"},    // only a final byte ends the sequence
+        {"\x1b[\x7f,A", "\x1b[\x7f,A"},     // 7Fh is a final byte
+        {"\x1b[M !!,A", "\x1b[!!A"},          // no mouse report: its bytes stay in the sequence
+        {"\x1b[1;2M,A", "\x1b[1;2M,A"},       // a final M after parameters ends it
+    };
+    for (const Case& c : cases) {
+        host::KeySequenceGuard guard;
+        std::string bytes = c.in;
+        bytes.resize(host::guard_key_bytes(guard, bytes.data(), bytes.size()));
+        EXPECT_EQ(bytes, c.out) << c.in.substr(1);
+    }
+    // A sequence split between two reads.
+    host::KeySequenceGuard guard;
+    std::string first = "\x1b[1", second = ",A";
+    EXPECT_EQ(host::guard_key_bytes(guard, first.data(), first.size()), 3u);
+    EXPECT_EQ(host::guard_key_bytes(guard, second.data(), second.size()), 1u);
+    EXPECT_EQ(second[0], 'A');
 }
 
 }  // namespace
