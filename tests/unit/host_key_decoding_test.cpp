@@ -117,7 +117,7 @@ TEST(KeySequenceGuard, KeepsOnlySequencesTheDecoderReadsSafely) {
         {"\x1b\x1b[,A", "\x1b\x1b[A"},
         {"\x1b[1;5\r,A", "\x1b[1;5\rA"},    // only a final byte ends the sequence
         {"\x1b[\x7f,A", "\x1b[\x7f,A"},     // 7Fh is a final byte
-        {"\x1b[M !!,A", "\x1b[!!A"},          // no mouse report: its bytes stay in the sequence
+        {"\x1b[M1;2A", "\x1b[1;2A"},          // no mouse report: its bytes stay in the sequence
         {"\x1b[1;2M,A", "\x1b[1;2M,A"},       // a final M after parameters ends it
     };
     for (const Case& c : cases) {
