@@ -14,8 +14,11 @@ namespace dos {
 constexpr int no_error = 0;
 constexpr int error_file_not_found = 2;
 constexpr int error_path_not_found = 3;
+constexpr int error_too_many_open_files = 4;
 constexpr int error_access_denied = 5;
+constexpr int error_invalid_handle = 6;
 constexpr int error_invalid_drive = 15;
+constexpr int error_write_protected = 19;
 constexpr int error_no_more_files = 18;
 
 // Program start and end.

@@ -37,6 +37,8 @@ import shutil
 import subprocess
 import tempfile
 
+import dos_hardware
+from dos_hardware import word
 import run_cases
 
 CONTROL_DRIVE = "Y"
@@ -62,10 +64,7 @@ disney=false
 [joystick]
 joysticktype=none
 [serial]
-serial1=dummy
-serial2=dummy
-serial3=disabled
-serial4=disabled
+{serial}
 [dos]
 xms=true
 ems=true
@@ -98,10 +97,6 @@ def dosbox_time_of_day(ticks):
     ticks *= 5
     hundredths = ((ticks // 59659) << 16) + (((ticks % 59659) << 16) // 59659)
     return hundredths // 100
-
-
-def word(value):
-    return bytes([value & 0xFF, value >> 8])
 
 
 END_PROGRAM = b"\xB8\x00\x4C\xCD\x21"  # mov ax,4C00h; int 21h
@@ -167,9 +162,11 @@ def check_screen_dump(expected, dump):
 
 
 def machine_settings(case, directory):
-    """The drives to mount (letter: host directory), the current drive and the clock of a case's machine.ini."""
+    """The drives to mount (letter: host directory), the current drive, the clock and the UARTs (type by
+    base address) of a case's machine.ini."""
     drives = {"C": os.path.join(directory, "C")}
     current, clock, section = "C", None, ""
+    uarts = {0x3F8: "16550", 0x2F8: "16550"}
     for raw in case.get("ini", "").splitlines():
         text = raw.split(";")[0].strip()
         if not text or text.startswith("#"):
@@ -188,15 +185,25 @@ def machine_settings(case, directory):
                 drives.pop(key, None)
         elif section == "CLOCK" and key == "POWER_ON":
             clock = value
-    return drives, current, clock
+        elif section == "SERIAL":
+            if value:
+                uarts[int(key, 16)] = value.split()[0]
+            else:
+                uarts.pop(int(key, 16), None)
+    return drives, current, clock, uarts
 
 
 def command_line(step):
     return " ".join(step["argv"]) if "argv" in step else step.get("command", "")
 
 
-def refusal(case, drives):
+def refusal(case, drives, uarts):
     """Why DOSBox cannot run the case as it stands, or None."""
+    if dos_hardware.serial_slots(uarts) is None or set(uarts.values()) - {"16550"}:
+        return "DOSBox has 16550 UARTs at 3F8, 2F8, 3E8 and 2E8 only"
+    hardware = dos_hardware.refusal(case.get("setup", []), case.get("hardware", []))
+    if hardware:
+        return hardware
     for step in case["steps"]:
         line = command_line(step)
         if UNTYPABLE & set(line) or len(line) > 126:
@@ -212,6 +219,14 @@ def result_name(case_number, step_number):
 
 def clock_name(case_number):
     return f"CLK{case_number:04d}"
+
+
+def setup_name(case_number):
+    return f"SET{case_number:04d}"
+
+
+def dump_name(case_number):
+    return f"HW{case_number:04d}"
 
 
 def fixture_name(kind, case_number, step_number=0):
@@ -238,7 +253,7 @@ def write_fixtures(control, number, case):
 
 def case_batch(number, case, settings):
     """The batch lines that run one case's steps on its own drives."""
-    drives, current, _ = settings
+    drives, current = settings[0], settings[1]
     program = case["program"].upper()
     lines = [f'MOUNT {letter} "{path}" > NUL' for letter, path in sorted(drives.items()) if os.path.isdir(path)]
     if "C" in drives:
@@ -246,6 +261,7 @@ def case_batch(number, case, settings):
     lines.append(f"{current}:")
     if settings[2]:
         lines.append(f"{CONTROL_DRIVE}:\\{clock_name(number)}.COM")
+    lines.append(f"{CONTROL_DRIVE}:\\{setup_name(number)}.COM")
     if "video_mode" in case:
         lines.append(f"{CONTROL_DRIVE}:\\{fixture_name('MOD', number)}.COM")
     for step_number, step in enumerate(case["steps"], 1):
@@ -261,6 +277,8 @@ def case_batch(number, case, settings):
                   f"CALL {CONTROL_DRIVE}:\\LEVEL.BAT {CONTROL_DRIVE}:\\OUT\\{name}.LVL"]
         if "screen" in step:
             lines.append(f"{CONTROL_DRIVE}:\\{fixture_name('DMP', number, step_number)}.COM")
+    if case.get("hardware"):
+        lines.append(f"{CONTROL_DRIVE}:\\{dump_name(number)}.COM")
     lines.append(f"{CONTROL_DRIVE}:")
     lines += [f"MOUNT -U {letter} > NUL" for letter in sorted(drives)]
     return lines
@@ -313,13 +331,21 @@ def check_case(control, number, case, directory):
         problems += [f"step {step_number}: {p}" if several else p for p in found]
         if result is None:
             return problems, False
+    if case.get("hardware"):
+        try:
+            with open(os.path.join(control, "OUT", dump_name(number) + ".DAT"), "rb") as f:
+                dump = f.read()
+        except OSError:
+            dump = None
+        problems += dos_hardware.check_dump(case["hardware"], dump)
     return problems, True
 
 
-def run_dosbox(control, dosbox, seconds):
-    """Runs RUN.BAT in DOSBox; False when it did not end in time."""
+def run_dosbox(control, dosbox, seconds, slots):
+    """Runs RUN.BAT in DOSBox with UARTs in the serial slots given; False when it did not end in time."""
     with open(os.path.join(control, "DOSBOX.CNF"), "w") as f:
-        f.write(DOSBOX_CONFIG.format(drive=CONTROL_DRIVE, control=control))
+        f.write(DOSBOX_CONFIG.format(drive=CONTROL_DRIVE, control=control,
+                                     serial=dos_hardware.dosbox_serial_lines(slots)))
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", TZ="UTC", HOME=control)
     command = [dosbox, "-conf", os.path.join(control, "DOSBOX.CNF"), "-exit"]
     with open(os.path.join(control, "dosbox.log"), "wb") as log:
@@ -331,7 +357,7 @@ def run_dosbox(control, dosbox, seconds):
     return True
 
 
-def run_in_one_dosbox(control, dosbox, cases, problems):
+def run_in_one_dosbox(control, dosbox, cases, problems, slots):
     """Runs (number, case, directory, settings) entries in one DOSBox, or again after one that hangs."""
     while cases:
         lines = ["@ECHO OFF"]
@@ -340,7 +366,7 @@ def run_in_one_dosbox(control, dosbox, cases, problems):
         with open(os.path.join(control, "RUN.BAT"), "w", newline="") as f:
             f.write("\r\n".join(lines) + "\r\n")
         seconds = 30 + 3 * sum(len(case["steps"]) for _, case, _, _ in cases)
-        finished = run_dosbox(control, dosbox, seconds)
+        finished = run_dosbox(control, dosbox, seconds, slots)
         remaining = []
         for index, (number, case, directory, _) in enumerate(cases):
             problems[number], ended = check_case(control, number, case, directory)
@@ -374,16 +400,27 @@ def run_cases_in_dosbox(cases, comdir, dosbox, work):
         run_cases.lay_out(case, directory, os.path.join(directory, "C"))
         settings = machine_settings(case, directory)
         write_fixtures(control, number, case)
-        why_not = refusal(case, settings[0])
+        why_not = refusal(case, settings[0], settings[3])
         if why_not:
             problems[number] = [why_not + ': mark the case only = "host"']
-        elif settings[2]:
+            continue
+        slots = dos_hardware.serial_slots(settings[3])
+        with open(os.path.join(control, setup_name(number) + ".COM"), "wb") as f:
+            f.write(dos_hardware.setup_program(slots, case.get("setup", [])))
+        if case.get("hardware"):
+            with open(os.path.join(control, dump_name(number) + ".COM"), "wb") as f:
+                dump_path = f"{CONTROL_DRIVE}:\\OUT\\{dump_name(number)}.DAT"
+                f.write(dos_hardware.dump_program(case["hardware"], dump_path))
+        if settings[2]:
             with open(os.path.join(control, clock_name(number) + ".COM"), "wb") as f:
                 f.write(clock_program(settings[2]))
             clocked.append((number, case, directory, settings))
         else:
             unclocked.append((number, case, directory, settings))
-    run_in_one_dosbox(control, dosbox, unclocked + clocked, problems)
+    # One DOSBox start for each set of serial slots, since they are fixed when DOSBox starts.
+    for slots in sorted({dos_hardware.serial_slots(entry[3][3]) for entry in unclocked + clocked}):
+        run_in_one_dosbox(control, dosbox, [entry for entry in unclocked + clocked
+                                            if dos_hardware.serial_slots(entry[3][3]) == slots], problems, slots)
     return [problems.get(number, []) for number in range(1, len(cases) + 1)]
 
 

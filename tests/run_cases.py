@@ -27,8 +27,14 @@ octal `mode` string. `stdout_regex` may stand in for `stdout` where a
 figure depends on the machine (a full match is required). A step that
 gives `stderr` (a refusal) and no `stdout` expects nothing on standard
 output; the DOS build writes refusals on standard output, so there the
-output expected is `stdout` followed by `stderr`. `steps` is a
-list of runs (each with command, stdout, exit, after) sharing one machine;
+output expected is `stdout` followed by `stderr`. On the host
+`stderr_regex` may stand in for `stderr`. `steps` is a
+list of runs (each with command, stdout, exit, after, and a `program` of its
+own where it runs another) sharing one machine;
+`setup` lists front-panel command lines (`"uart 3F8 LCR=1B"`, `"pic E8"`,
+`"bda 04 E8"`) done before the first run, and `hardware` lines in the same
+form name values that must hold after the last one (tests/dos_hardware.py
+does both on DOS);
 `only = "host"` or `"dos"` with `why` limits a case to one build. `stdin`
 is what the program reads on standard input (exact bytes); `keys`,
 `video_mode` and `screen` are the emulated PC's keyboard and screen
@@ -57,6 +63,7 @@ import sys
 import tempfile
 import tomllib
 
+import dos_hardware
 import host_pc
 
 
@@ -67,7 +74,8 @@ def load_cases(path):
     cases = []
     for case in table.get("case", []):
         steps = case.get("steps") or [{k: case[k] for k in ("command", "argv", "stdout", "stdout_regex", "stderr",
-                                                           "exit", "after", "stdin", "keys", "screen") if k in case}]
+                                                           "stderr_regex", "exit", "after", "stdin", "keys", "screen")
+                                       if k in case}]
         for step in steps:
             if "stderr" in step and "stdout" not in step and "stdout_regex" not in step:
                 step["stdout"] = ""
@@ -182,6 +190,40 @@ def check_output(step, out, code):
     return problems
 
 
+def panel(bindir, env, line):
+    """Runs the front panel, batkit, with a case's line; its output and exit code."""
+    result = subprocess.run([os.path.join(bindir, "batkit")] + line.split(), env=env, stdin=subprocess.DEVNULL,
+                            capture_output=True, timeout=60)
+    return result.stdout.decode("latin-1"), result.stderr.decode("latin-1"), result.returncode
+
+
+def set_up_hardware(case, bindir, env):
+    problems = []
+    for line in case.get("setup", []):
+        _, errors, code = panel(bindir, env, line)
+        if code != 0:
+            problems.append(f"setup {line!r}: batkit said {errors.strip()!r}, exit code {code}")
+    return problems
+
+
+def check_hardware(case, bindir, env):
+    """The values that a case's `hardware` lines name, as the front panel shows them after the last step."""
+    problems = []
+    for line in case.get("hardware", []):
+        device, address, pairs = dos_hardware.parse_line(line)
+        shown = {"uart": f"uart {address:X}", "pic": "pic", "bda": f"bda {address:02X}"}[device]
+        out, _, _ = panel(bindir, env, shown)
+        if device == "uart":
+            values = {name: int(value, 16) for name, _, value in (w.partition("=") for w in out.split())}
+        else:
+            values = {pairs[0][0]: int(out, 16)}
+        for name, want in pairs:
+            if want is not None and values.get(name) != want:
+                problems.append(f"{line}: batkit {shown} shows {out.strip()!r}")
+                break
+    return problems
+
+
 def run_host(case, bindir):
     with tempfile.TemporaryDirectory(prefix="batkit-case-") as machine:
         drive_c = os.path.join(machine, "C")
@@ -191,14 +233,14 @@ def run_host(case, bindir):
         protect_file_systems(case, machine)
         env = dict(os.environ, BATKIT_MACHINE=machine, TZ="UTC")
         cwd = os.path.join(drive_c, case.get("cwd", ""))
-        problems = host_pc.set_up(case, bindir, env)
+        problems = set_up_hardware(case, bindir, env) + host_pc.set_up(case, bindir, env)
         for number, step in enumerate(case["steps"], 1):
             argv = step["argv"] if "argv" in step else step.get("command", "").split()
             found = host_pc.type_ahead(step, bindir, env)
             # A session of its own: no controlling terminal to read keys from or draw on.
             try:
-                result = subprocess.run([os.path.join(bindir, case["program"])] + argv, cwd=cwd, env=env,
-                                        input=step.get("stdin", "").encode("latin-1"), capture_output=True,
+                result = subprocess.run([os.path.join(bindir, step.get("program", case["program"]))] + argv, cwd=cwd,
+                                        env=env, input=step.get("stdin", "").encode("latin-1"), capture_output=True,
                                         start_new_session=True, timeout=60)
             except subprocess.TimeoutExpired:
                 problems.append(f"step {number}: did not end within 60 s")
@@ -206,9 +248,13 @@ def run_host(case, bindir):
             found += check_output(step, result.stdout, result.returncode) + check_after(step, drive_c, machine)
             found += host_pc.check_screen(step, bindir, env)
             errors = result.stderr.decode("latin-1")
-            if errors != step.get("stderr", ""):
+            if "stderr_regex" in step:
+                if not re.fullmatch(step["stderr_regex"], errors, re.S):
+                    found.append(f"stderr was {errors!r}\n      expected /{step['stderr_regex']}/")
+            elif errors != step.get("stderr", ""):
                 found.append(f"stderr was {errors!r}\n      expected {step.get('stderr', '')!r}")
             problems += [f"step {number}: {p}" if len(case["steps"]) > 1 else p for p in found]
+        problems += check_hardware(case, bindir, env)
         unmount_file_systems(case, machine)
         make_removable(machine)
         return problems

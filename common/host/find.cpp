@@ -12,7 +12,9 @@
 
 #include "../services.h"
 #include "civil_time.h"
-#include "drives.h"
+#include "machine.h"
+#include "paths.h"
+#include "read_only.h"
 
 namespace dos {
 namespace {
@@ -48,8 +50,6 @@ void end_search(FindRecord& record) {
     std::memset(record.search_state, 0, sizeof record.search_state);
 }
 
-char folded(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
-
 // "*" any run, "?" one character, case-blind; "*.*" matches every name.
 bool mask_matches(const std::string& mask, const char* name) {
     if (mask == "*.*") return true;
@@ -60,7 +60,7 @@ bool mask_matches(const std::string& mask, const char* name) {
         if (*m == '*') {
             star = m++;
             star_name = name;
-        } else if (*m == '?' || (*m && folded(*m) == folded(*name))) {
+        } else if (*m == '?' || (*m && upper_char(*m) == upper_char(*name))) {
             ++m;
             ++name;
         } else if (star) {
@@ -89,7 +89,7 @@ bool describe(int directory, const char* name, uint8_t attributes, FindRecord& r
         attribute |= attribute_archive;
     else
         attribute |= attribute_system;
-    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attribute |= attribute_read_only;
+    if (host::is_read_only(status.st_mode)) attribute |= attribute_read_only;
     if ((attribute & (attribute_hidden | attribute_system | attribute_directory | attribute_volume) & ~attributes) != 0)
         return false;
 

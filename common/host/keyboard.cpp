@@ -12,7 +12,6 @@
 
 #include "../services.h"
 #include "machine_state.h"
-#include "pc/bda.h"
 #include "pc/keyboard.h"
 #include "screen_device.h"
 #include "terminal_keys.h"
@@ -23,21 +22,10 @@ constexpr uint8_t ctrl_c = 0x03;
 constexpr uint8_t break_flag = 0x80;  // 0040:0071 bit 7, set by the BIOS on Ctrl-Break
 constexpr uint16_t break_flag_offset = 0x71;
 
-// The type-ahead buffer of the machine state; one whose indexes make no sense starts empty.
-pc::Keyboard& buffer() {
-    pc::Keyboard& keyboard = host::machine_state().keyboard;
-    if (pc::keyboard_damaged(keyboard)) pc::power_on(keyboard);
-    return keyboard;
-}
+pc::Keyboard& buffer() { return host::machine_state().keyboard; }
 
 // The BIOS data area shows the buffer where a PC keeps it, for programs that look there.
-void show_in_data_area(const pc::Keyboard& keyboard) {
-    pc::DataArea& area = host::machine_state().bda;
-    pc::write_word(area, pc::bda::key_buffer_head, uint16_t(pc::bda::key_buffer + 2 * keyboard.head));
-    pc::write_word(area, pc::bda::key_buffer_tail, uint16_t(pc::bda::key_buffer + 2 * keyboard.tail));
-    for (int i = 0; i < int(sizeof keyboard.words); ++i)
-        pc::write_byte(area, uint16_t(pc::bda::key_buffer + i), keyboard.words[i]);
-}
+void show_in_data_area(const pc::Keyboard& keyboard) { pc::show_in_data_area(keyboard, host::machine_state().bda); }
 
 // The next buffered word that INT 16h 00h returns, dropping those it skips.
 bool take_standard_word(uint16_t& word, bool keep) {

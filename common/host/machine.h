@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "pc/serial.h"
 
 namespace host {
 
@@ -14,6 +17,8 @@ struct MachineConfig {
     int current_drive = 2;           // 0 = A
     std::optional<int64_t> power_on;  // [clock] power_on, as seconds since 1970 in local time
     uint8_t screen_mode = 3;         // [screen] mode: the video mode at power-on
+    // [serial]: the UARTs on the bus, by base address; at most pc::max_serial_cards.
+    std::vector<pc::UartSlot> uarts = {{0x3F8, pc::uart_16550}, {0x2F8, pc::uart_16550}};
 };
 
 // At start: makes the machine directory (with its parents) and the default

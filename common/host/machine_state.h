@@ -10,24 +10,30 @@
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/pic.h"
+#include "pc/serial.h"
 #include "pc/vectors.h"
 #include "pc/video.h"
 
 namespace host {
 
-// One member per device, each a fixed layout of bytes (state_format.h keeps
-// each as a section of the file).
+// One member per device, each a fixed layout of bytes. A new device is a
+// member here, a line in power_on() and a section in state_format.cpp.
 struct MachineState {
     pc::Clock clock;
     pc::DataArea bda;
     pc::VectorTable vectors;
     pc::Pic pic;
+    pc::SerialHardware serial;
     pc::Keyboard keyboard;
     pc::Video video;
 };
 
 // Every device as at power-on.
 void power_on(MachineState& state);
+// The serial hardware at power-on when it is not the one machine.ini configures.
+void power_on_changed_serial_hardware(MachineState& state);
+// The same for the keyboard buffer (when damaged) and the screen ([screen] mode).
+void power_on_changed_keyboard_and_screen(MachineState& state);
 
 // The run's working copy, read from the machine directory at first use; a
 // missing or damaged state (or section) is the power-on state.

@@ -12,9 +12,7 @@
 #include <string>
 
 #include "../services.h"
-#include "machine.h"
 #include "machine_state.h"
-#include "pc/bda.h"
 #include "pc/terminal_drawing.h"
 #include "pc/video.h"
 
@@ -23,30 +21,9 @@ namespace {
 constexpr uint16_t monochrome_segment = 0xB000;
 constexpr uint16_t colour_segment = 0xB800;
 
-void show_in_data_area(const pc::Video& video);
+pc::Video& screen() { return host::machine_state().video; }
 
-// The screen of the machine state. One whose cursor lies off it, or that was
-// powered on in another mode than machine.ini now gives, is powered on again.
-pc::Video& screen() {
-    pc::Video& video = host::machine_state().video;
-    const uint8_t mode = host::machine_config().screen_mode;
-    if (pc::video_damaged(video) || video.power_on_mode != mode) {
-        pc::power_on(video, mode);
-        show_in_data_area(video);
-    }
-    return video;
-}
-
-// The BIOS data area shows the mode, the columns and the cursor where a PC keeps them.
-void show_in_data_area(const pc::Video& video) {
-    pc::DataArea& area = host::machine_state().bda;
-    pc::write_byte(area, pc::bda::video_mode, video.mode);
-    pc::write_word(area, pc::bda::columns, uint16_t(pc::video_columns(video)));
-    pc::write_word(area, pc::bda::cursor_positions, uint16_t(video.cursor_row << 8 | video.cursor_column));
-    pc::write_byte(area, pc::bda::cursor_start_line, video.cursor_start);
-    pc::write_byte(area, pc::bda::cursor_end_line, video.cursor_end);
-}
-
+bool drawing = false;
 // What the terminal shows, once this run has drawn on it.
 std::optional<pc::Video> shown;
 // The screen as the run found it: nothing is drawn while it stays so.
@@ -66,9 +43,7 @@ void write_all(int descriptor, const std::string& bytes) {
     }
 }
 
-void draw_at_exit() {
-    if (at_start) host::draw_screen();
-}
+void draw_at_exit() { host::draw_screen(); }
 
 // A change to the screen: `change` made to it, the data area brought along.
 // The first one keeps the screen as the run found it.
@@ -80,12 +55,15 @@ void change_screen(Change change) {
         std::atexit(draw_at_exit);
     }
     change(video);
-    show_in_data_area(video);
+    pc::show_in_data_area(video, host::machine_state().bda);
 }
 
 }  // namespace
 
+void host::draw_on_terminal() { drawing = true; }
+
 void host::draw_screen() {
+    if (!drawing) return;
     const pc::Video& video = screen();
     if (!at_start || (!shown && std::memcmp(&*at_start, &video, sizeof video) == 0)) return;
     const int descriptor = terminal_descriptor();
@@ -95,11 +73,6 @@ void host::draw_screen() {
     if (::ioctl(descriptor, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) size = {24, 80, 0, 0};
     write_all(descriptor, pc::screen_update(shown ? &*shown : nullptr, video, {size.ws_row, size.ws_col}));
     shown = video;
-}
-
-void host::forget_screen_drawing() {
-    shown.reset();
-    at_start.reset();
 }
 
 namespace bios {

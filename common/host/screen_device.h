@@ -3,13 +3,13 @@
 
 namespace host {
 
-// Brings the terminal up to date with the screen, when there is a terminal
-// and the screen has changed in this run. Called before a run waits for a
+// From now on the screen is drawn on the terminal: the programs' runs do
+// this at start; the front panel and the tests leave the terminal alone.
+void draw_on_terminal();
+
+// Brings the terminal up to date with the screen, when it is drawn on a
+// terminal, there is one, and the screen has changed in this run. Called before a run waits for a
 // key and when it ends, so that the picture stands while the user looks.
 void draw_screen();
-
-// Forgets what the terminal shows and that the run changed the screen, as a
-// new run would start (for tests).
-void forget_screen_drawing();
 
 }  // namespace host

@@ -1,13 +1,12 @@
 #include "state_file.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+
+#include "replacement.h"
 
 namespace host {
 namespace {
@@ -17,20 +16,6 @@ int64_t nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 +
 FileIdentity identity_from(const struct stat& status) {
     return {true, status.st_dev, status.st_ino, status.st_size, nanoseconds(status.st_mtim),
             nanoseconds(status.st_ctim)};
-}
-
-std::string unpredictable_name_beside(const std::string& path) {
-    uint64_t random = 0;
-    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != ssize_t(sizeof random)) {
-        timespec now;
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        random = uint64_t(nanoseconds(now)) ^ uint64_t(::getpid()) << 40;
-    }
-    const size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    char name[32];
-    std::snprintf(name, sizeof name, ".state-%016llx", static_cast<unsigned long long>(random));
-    return directory + name;
 }
 
 bool write_all(int descriptor, const std::string& bytes) {
@@ -74,17 +59,10 @@ bool read_regular_file(const std::string& path, size_t limit, std::string& bytes
 }
 
 bool replace_file(const std::string& path, const std::string& bytes) {
-    std::string temporary;
-    int descriptor = -1;
-    for (int attempt = 0; attempt < 4 && descriptor < 0; ++attempt) {
-        temporary = unpredictable_name_beside(path);
-        descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (descriptor < 0 && errno != EEXIST) return false;
-    }
-    if (descriptor < 0) return false;
-    const bool written = write_all(descriptor, bytes);
-    if (::close(descriptor) == 0 && written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    ::unlink(temporary.c_str());
+    Replacement replacement;
+    if (begin_replacement(path, replacement) != 0) return false;
+    if (write_all(replacement.descriptor, bytes)) return finish_replacement(replacement) == 0;
+    abandon_replacement(replacement);
     return false;
 }
 

@@ -27,10 +27,8 @@ FileIdentity identity_of(const std::string& path);
 // nothing read, unless it is a regular file (a link is not followed).
 bool read_regular_file(const std::string& path, size_t limit, std::string& bytes, FileIdentity& identity);
 
-// Writes `bytes` to a new file of an unpredictable name in the target's
-// directory, created exclusively (no link followed, no file reused), and
-// renames it over `path`. On any failure nothing is left behind and the
-// old file stays.
+// Puts a file of `bytes` in place of `path` (replacement.h): on any failure
+// nothing is left behind and the old file stays.
 bool replace_file(const std::string& path, const std::string& bytes);
 
 }  // namespace host

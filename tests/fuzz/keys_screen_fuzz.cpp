@@ -8,7 +8,7 @@
 
 #include "../../common/host/key_decoding.h"
 #include "../../common/host/key_sequence_guard.h"
-#include "../../common/host/panel/screen_commands.h"
+#include "../../common/host/panel/key_names.h"
 #include "../../common/host/pc/terminal_drawing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "../../common/host/disk.h"
+#include "../../common/host/drive_answers.h"
 #include "../../common/host/drives.h"
 #include "../../common/host/machine.h"
 #include "../../common/host/machine_state.h"

@@ -12,9 +12,12 @@ using Machine = ScratchMachine;
 TEST_F(Machine, DefaultsWithoutAFile) {
     host::load_machine_config();
     const std::string here = std::filesystem::current_path();
+    std::filesystem::remove(here + "/C");
     EXPECT_EQ(host::drive_root(2), here + "/C");
-    EXPECT_TRUE(std::filesystem::is_directory(here + "/C"));
+    EXPECT_FALSE(std::filesystem::exists(here + "/C"));  // looking a drive up creates nothing
     EXPECT_EQ(host::drive_root(25), "/");
+    EXPECT_TRUE(host::drive_read_only(25));
+    EXPECT_FALSE(host::drive_read_only(2));
     EXPECT_EQ(host::drive_root(0), "");
     EXPECT_EQ(host::current_drive(), 2);
     EXPECT_FALSE(host::machine_config().power_on);

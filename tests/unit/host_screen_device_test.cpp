@@ -2,7 +2,6 @@
 
 #include "../../common/host/machine_ini.h"
 #include "../../common/host/machine_state.h"
-#include "../../common/host/screen_device.h"
 #include "../../common/services.h"
 #include "host_fixture.h"
 
@@ -10,14 +9,9 @@ namespace {
 
 class ScreenDevice : public ScratchMachine {
 protected:
-    void TearDown() override {
-        host::forget_screen_drawing();
-        ScratchMachine::TearDown();
-    }
     // The run ends (its state written) and the next one starts from machine.ini.
     static void next_run(const std::string& ini) {
         host::commit_machine_state();
-        host::forget_screen_drawing();
         start_machine(ini);
     }
 };

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "../../common/host/keyboard.h"
 #include "../../common/host/machine_state.h"
-#include "../../common/host/screen_device.h"
 #include "../../common/services.h"
 #include "../../keyscreen/key_codes.h"
 #include "../../keyscreen/screen.h"
@@ -14,9 +12,7 @@
 
 namespace {
 
-// A scratch machine's screen, fresh in mode 3, with the library started on
-// it. The run's drawing is forgotten afterwards, so that nothing is drawn on
-// a terminal at the end.
+// A scratch machine's screen, fresh in mode 3, with the library started on it.
 class ScreenLibrary : public ScratchMachine {
 protected:
     void SetUp() override {
@@ -24,10 +20,6 @@ protected:
         start_machine("");
         bios::set_video_mode(3);
         start_screen();
-    }
-    void TearDown() override {
-        host::forget_screen_drawing();
-        ScratchMachine::TearDown();
     }
     static std::string row_text(int row) {
         const bios::CursorPosition cursor = bios::cursor_position();
@@ -155,14 +147,12 @@ TEST_F(ScreenLibrary, CtrlBreakEndsTheRunAtTheNextWrite) {
     move_cursor(1, 3);
     EXPECT_EXIT(
         {
-            setsid();  // no terminal to draw on
             bios::write_data_area(0x71, 0x80);
             screen_write("x");
         },
         ::testing::KilledBySignal(SIGINT), "");
     // What the run left, as the next run finds it.
     host::forget_machine_state();
-    host::forget_screen_drawing();
     EXPECT_EQ(row_text(2), "x^C");
     EXPECT_EQ(cursor(), std::make_pair(1, 4));
     EXPECT_EQ(pc::keyboard_count(host::machine_state().keyboard), 0) << "the keyboard buffer was emptied";

@@ -1,29 +1,27 @@
 // batkit video [MODE]: shows or sets the emulated PC's video mode.
-#include <iomanip>
+#include <cstdio>
 
-#include "screen_commands.h"
+#include "../machine_state.h"
+#include "../../services.h"
+#include "panel.h"
 
 namespace panel {
 
-int video_command(const Words& words, pc::Video& video, std::ostream& out, std::ostream& err) {
-    if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
-        out << "usage: batkit video [MODE]\n"
-               "Shows the video mode, or sets it (hexadecimal: 3 colour text, 7 monochrome text, others\n"
-               "graphics); setting a mode clears the screen, as INT 10h function 00h does.\n";
-        return 0;
-    }
+int video_command(const Words& words) {
+    static const Help help = {
+        "batkit video [MODE]",
+        "Shows the video mode, or sets it (hex: 3 colour text, 7 monochrome text, others graphics);\n"
+        "setting a mode clears the screen, as INT 10h function 00h does.\n"};
+    if (shows_help(words, help)) return exit_done;
     if (words.empty()) {
-        out << std::uppercase << std::hex << std::setw(2) << std::setfill('0') << int(video.mode) << '\n';
-        return 0;
+        std::printf("%s\n", hex(host::machine_state().video.mode, 2).c_str());
+        return exit_done;
     }
-    const std::string& mode = words[0];
-    if (words.size() > 1 || mode.empty() || mode.size() > 2 ||
-        mode.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
-        err << "usage: batkit video [MODE]   (MODE: a hexadecimal byte)\n";
-        return 2;
-    }
-    pc::video_set_mode(video, uint8_t(std::stoi(mode, nullptr, 16)));
-    return 0;
+    uint32_t mode;
+    if (words.size() > 1) return usage_error(help, "too many arguments");
+    if (!read_hex(words[0], 2, mode)) return usage_error(help, "the mode is one or two hex digits");
+    bios::set_video_mode(uint8_t(mode));
+    return outcome_of_write(host::commit_machine_state());
 }
 
 }  // namespace panel

@@ -20,6 +20,12 @@ bool keyboard_damaged(const Keyboard& keyboard) {
     return keyboard.head >= keyboard_slots || keyboard.tail >= keyboard_slots;
 }
 
+void show_in_data_area(const Keyboard& keyboard, DataArea& area) {
+    write_word(area, bda::key_buffer_head, uint16_t(bda::key_buffer + 2 * keyboard.head));
+    write_word(area, bda::key_buffer_tail, uint16_t(bda::key_buffer + 2 * keyboard.tail));
+    for (int i = 0; i < int(sizeof keyboard.words); ++i) write_byte(area, uint16_t(bda::key_buffer + i), keyboard.words[i]);
+}
+
 int keyboard_count(const Keyboard& keyboard) {
     return (keyboard.tail + keyboard_slots - keyboard.head) % keyboard_slots;
 }

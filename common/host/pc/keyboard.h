@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "bda.h"
+
 namespace pc {
 
 constexpr int keyboard_slots = 16;
@@ -19,6 +21,9 @@ struct Keyboard {
 void power_on(Keyboard& keyboard);
 // A record read back from the state whose indexes are out of range.
 bool keyboard_damaged(const Keyboard& keyboard);
+
+// The buffer and its indexes where the BIOS data area keeps them.
+void show_in_data_area(const Keyboard& keyboard, DataArea& area);
 
 int keyboard_count(const Keyboard& keyboard);
 // INT 16h 05h: false when all 15 slots are taken.

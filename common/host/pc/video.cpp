@@ -37,6 +37,14 @@ void video_set_mode(Video& video, uint8_t mode) {
 
 bool video_damaged(const Video& video) { return !on_screen(video, video.cursor_row, video.cursor_column); }
 
+void show_in_data_area(const Video& video, DataArea& area) {
+    write_byte(area, bda::video_mode, video.mode);
+    write_word(area, bda::columns, uint16_t(video_columns(video)));
+    write_word(area, bda::cursor_positions, uint16_t(video.cursor_row << 8 | video.cursor_column));
+    write_byte(area, bda::cursor_start_line, video.cursor_start);
+    write_byte(area, bda::cursor_end_line, video.cursor_end);
+}
+
 uint16_t video_cell(const Video& video, int row, int column) {
     if (!on_screen(video, row, column)) return 0;
     const int offset = cell_offset(video, row, column);

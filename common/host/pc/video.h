@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "bda.h"
+
 namespace pc {
 
 constexpr int video_rows = 25;
@@ -34,6 +36,10 @@ void power_on(Video& video, uint8_t mode = 3);
 
 // A record read back from the state whose cursor lies off the screen.
 bool video_damaged(const Video& video);
+
+// The mode, the columns, page 0's cursor and the cursor's shape where the
+// BIOS data area keeps them, for programs (and the front panel) that look there.
+void show_in_data_area(const Video& video, DataArea& area);
 
 // A cell as INT 10h addresses it: rows as long as the mode's columns.
 // Off the screen, a read gives 0 and a write does nothing.

@@ -1,0 +1,84 @@
+#include "replacement.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace host {
+namespace {
+
+std::string directory_of(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// ".NAME.~" and 16 random hexadecimal digits beside the target: hidden from
+// every search, and not to be guessed by whoever would plant something there.
+std::string hidden_name(const std::string& target) {
+    uint64_t random = 0;
+    if (::getrandom(&random, sizeof random, 0) != ssize_t(sizeof random)) random ^= uint64_t(::getpid()) << 32;
+    std::string digits(16, '0');
+    for (char& digit : digits) {
+        digit = "0123456789ABCDEF"[random & 15];
+        random >>= 4;
+    }
+    const auto slash = target.find_last_of('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    return directory + "." + name + ".~" + digits;
+}
+
+constexpr int name_attempts = 8;
+
+// Gives the unnamed file a hidden name; 0 or an errno value.
+int link_unnamed(Replacement& replacement) {
+    const std::string descriptor_path = "/proc/self/fd/" + std::to_string(replacement.descriptor);
+    int error = EEXIST;
+    for (int attempt = 0; attempt < name_attempts && error == EEXIST; ++attempt) {
+        replacement.hidden = hidden_name(replacement.target);
+        error = ::linkat(AT_FDCWD, descriptor_path.c_str(), AT_FDCWD, replacement.hidden.c_str(), AT_SYMLINK_FOLLOW) == 0
+                    ? 0
+                    : errno;
+    }
+    if (error != 0) replacement.hidden.clear();
+    return error;
+}
+
+}  // namespace
+
+int begin_replacement(const std::string& target, Replacement& replacement) {
+    replacement = {-1, target, ""};
+    replacement.descriptor = ::open(directory_of(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (replacement.descriptor >= 0) return 0;
+    // File systems without unnamed files say so in one of these ways.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < name_attempts && error == EEXIST; ++attempt) {
+        replacement.hidden = hidden_name(target);
+        replacement.descriptor =
+            ::open(replacement.hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        error = replacement.descriptor >= 0 ? 0 : errno;
+    }
+    if (error != 0) replacement.hidden.clear();
+    return error;
+}
+
+int finish_replacement(Replacement& replacement) {
+    int error = replacement.hidden.empty() ? link_unnamed(replacement) : 0;
+    if (::close(replacement.descriptor) != 0 && error == 0) error = errno;
+    replacement.descriptor = -1;
+    if (error == 0 && ::rename(replacement.hidden.c_str(), replacement.target.c_str()) != 0) error = errno;
+    if (error != 0 && !replacement.hidden.empty()) ::unlink(replacement.hidden.c_str());
+    replacement = {};
+    return error;
+}
+
+void abandon_replacement(Replacement& replacement) {
+    if (replacement.descriptor >= 0) ::close(replacement.descriptor);
+    if (!replacement.hidden.empty()) ::unlink(replacement.hidden.c_str());
+    replacement = {};
+}
+
+}  // namespace host

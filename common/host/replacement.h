@@ -1,0 +1,25 @@
+// A file written in place of another: it has no name until it is complete,
+// then takes the target's name in one rename, so a killed run or a failed
+// write leaves the old file as it was and never a part-written one. No
+// existing file is ever opened for it, so a link or a FIFO planted at any
+// name cannot redirect or block the write.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+struct Replacement {
+    int descriptor = -1;
+    std::string target;
+    std::string hidden;  // where the file system has no unnamed files: the hidden name written under
+};
+
+// Opens the new file in the target's directory; 0 or an errno value.
+int begin_replacement(const std::string& target, Replacement& replacement);
+// Puts the complete file in the target's place and closes it; 0 or an errno value.
+int finish_replacement(Replacement& replacement);
+// Closes and drops the new file; the target is not touched.
+void abandon_replacement(Replacement& replacement);
+
+}  // namespace host

@@ -1,0 +1,167 @@
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <set>
+#include <string>
+
+#include "../../common/services.h"
+#include "host_fixture.h"
+
+namespace {
+
+class HostFiles : public ScratchMachine {
+protected:
+    void SetUp() override {
+        ScratchMachine::SetUp();
+        start_machine("[drives]\nD = D read-only\n");
+        std::filesystem::create_directories("C");
+        std::filesystem::create_directories("D");
+        // A FIFO or a device that was waited on would stop the test here instead of hanging it.
+        alarm(20);
+    }
+    void TearDown() override {
+        alarm(0);
+        ScratchMachine::TearDown();
+    }
+    static std::string content(const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static std::set<std::string> entries(const std::string& directory) {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+    static int write_whole_file(Text path, Text bytes) {
+        dos::File file;
+        if (const int error = dos::create_file(path, file); error != dos::no_error) return error;
+        const int written = dos::write_file(file, bytes);
+        const int closed = dos::close_file(file);
+        return written != dos::no_error ? written : closed;
+    }
+};
+
+// Runs `body` in a child process; its exit code, or -1 when it did not exit.
+template <class Body>
+int in_child(Body body) {
+    const pid_t child = fork();
+    if (child == 0) _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(HostFiles, ACreatedFileIsUnnamedUntilClosedAndReplacesALinkInsteadOfFollowingIt) {
+    make_file("victim", 0, "keep me");
+    std::filesystem::create_symlink("../victim", "C/STATE.$$$");
+    dos::File file;
+    ASSERT_EQ(dos::create_file("C:\\STATE.$$$", file), dos::no_error);
+    ASSERT_EQ(dos::write_file(file, "new"), dos::no_error);
+    EXPECT_EQ(entries("C"), std::set<std::string>{"STATE.$$$"});
+    EXPECT_TRUE(std::filesystem::is_symlink("C/STATE.$$$"));
+    ASSERT_EQ(dos::close_file(file), dos::no_error);
+    EXPECT_EQ(content("victim"), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink("C/STATE.$$$"));
+    EXPECT_EQ(content("C/STATE.$$$"), "new");
+    EXPECT_EQ(entries("C"), std::set<std::string>{"STATE.$$$"});
+}
+
+TEST_F(HostFiles, ARunKilledWhileWritingLeavesNothingBehind) {
+    make_file("C/STATE.$$$", 0, "old");
+    EXPECT_EQ(in_child([] {
+                  dos::File file;
+                  if (dos::create_file("C:\\STATE.$$$", file) != dos::no_error) return 1;
+                  dos::write_file(file, "half a rec");
+                  raise(SIGKILL);
+                  return 2;
+              }),
+              -1);
+    EXPECT_EQ(entries("C"), std::set<std::string>{"STATE.$$$"});
+    EXPECT_EQ(content("C/STATE.$$$"), "old");
+}
+
+TEST_F(HostFiles, WhatIsNoRegularFileIsRefusedAtOnceAndStays) {
+    ASSERT_EQ(mkfifo("C/FIFO.$$$", 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", "C/ZERO.$$$");
+    std::filesystem::create_directory("C/DIR.$$$");
+    for (Text path : {Text("C:\\FIFO.$$$"), Text("C:\\ZERO.$$$"), Text("C:\\DIR.$$$")}) {
+        SCOPED_TRACE(std::string(path.chars, path.length));
+        dos::File file;
+        EXPECT_EQ(dos::open_file(path, file), dos::error_access_denied);
+        EXPECT_EQ(dos::create_file(path, file), dos::error_access_denied);
+        EXPECT_EQ(dos::delete_file(path), dos::error_access_denied);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo("C/FIFO.$$$"));
+    EXPECT_TRUE(std::filesystem::is_symlink("C/ZERO.$$$"));
+    EXPECT_TRUE(std::filesystem::is_directory("C/DIR.$$$"));
+}
+
+TEST_F(HostFiles, AFileWithoutItsOwnersWriteBitIsReadOnlyEvenToRoot) {
+    make_file("C/TOVRIN.$$$", 0, "1000\r\n-1\r\n");
+    chmod("C/TOVRIN.$$$", 0444);
+    EXPECT_EQ(write_whole_file("C:\\TOVRIN.$$$", "2000\r\n-1\r\n"), dos::error_access_denied);
+    EXPECT_EQ(dos::delete_file("C:\\TOVRIN.$$$"), dos::error_access_denied);
+    EXPECT_EQ(content("C/TOVRIN.$$$"), "1000\r\n-1\r\n");
+    dos::File file;
+    ASSERT_EQ(dos::open_file("C:\\TOVRIN.$$$", file), dos::no_error);
+    EXPECT_EQ(dos::close_file(file), dos::no_error);
+    chmod("C/TOVRIN.$$$", 0244);  // the owner may write: not read-only, whatever the others may do
+    EXPECT_EQ(write_whole_file("C:\\TOVRIN.$$$", "2000\r\n-1\r\n"), dos::no_error);
+}
+
+TEST_F(HostFiles, AWriteProtectedDriveIsReadButNeverChanged) {
+    make_file("D/OLD", 0, "old");
+    EXPECT_EQ(write_whole_file("D:\\NEW", "x"), dos::error_write_protected);
+    EXPECT_EQ(write_whole_file("D:\\OLD", "x"), dos::error_write_protected);
+    EXPECT_EQ(dos::delete_file("D:\\OLD"), dos::error_write_protected);
+    EXPECT_EQ(entries("D"), std::set<std::string>{"OLD"});
+    dos::File file;
+    ASSERT_EQ(dos::open_file("D:\\OLD", file), dos::no_error);
+    char buffer[8];
+    int count;
+    EXPECT_EQ(dos::read_file(file, buffer, 8, count), dos::no_error);
+    EXPECT_EQ(std::string(buffer, count), "old");
+    EXPECT_EQ(dos::close_file(file), dos::no_error);
+    // Drive Z, the host's root, is write-protected unless machine.ini says otherwise.
+    const bool was_there = std::filesystem::exists("/BATKIT-UNIT.$$$");
+    EXPECT_EQ(write_whole_file("Z:\\BATKIT-UNIT.$$$", "x"), dos::error_write_protected);
+    EXPECT_EQ(std::filesystem::exists("/BATKIT-UNIT.$$$"), was_there);
+}
+
+TEST_F(HostFiles, AFileSizeLimitIsAFailedWriteThatKeepsTheOldFile) {
+    make_file("C/KELVO.$$$", 0, "91/04/05\r\n13:23:07\r\n");
+    EXPECT_EQ(in_child([] {
+                  signal(SIGXFSZ, SIG_IGN);
+                  const rlimit nothing = {0, 0};
+                  if (setrlimit(RLIMIT_FSIZE, &nothing) != 0) return 1;
+                  dos::File file;
+                  if (dos::create_file("C:\\KELVO.$$$", file) != dos::no_error) return 2;
+                  const bool refused = dos::write_file(file, "92/01/01\r\n00:00:00\r\n") != dos::no_error;
+                  return refused && dos::close_file(file) != dos::no_error ? 0 : 3;
+              }),
+              0);
+    EXPECT_EQ(content("C/KELVO.$$$"), "91/04/05\r\n13:23:07\r\n");
+    EXPECT_EQ(entries("C"), std::set<std::string>{"KELVO.$$$"});
+}
+
+TEST_F(HostFiles, HandlesRunOutAndUnknownHandlesAreRefused) {
+    make_file("C/F", 0, "x");
+    dos::File files[16];
+    int opened = 0;
+    while (opened < 16 && dos::open_file("C:\\F", files[opened]) == dos::no_error) ++opened;
+    EXPECT_EQ(opened, 15);
+    EXPECT_EQ(dos::open_file("C:\\F", files[15]), dos::error_too_many_open_files);
+    EXPECT_EQ(dos::create_file("C:\\G", files[15]), dos::error_too_many_open_files);
+    EXPECT_FALSE(std::filesystem::exists("C/G"));
+    for (int i = 0; i < opened; ++i) EXPECT_EQ(dos::close_file(files[i]), dos::no_error);
+    char buffer[1];
+    int count;
+    EXPECT_EQ(dos::close_file(files[0]), dos::error_invalid_handle);
+    EXPECT_EQ(dos::read_file(dos::File{}, buffer, 1, count), dos::error_invalid_handle);
+    EXPECT_EQ(dos::write_file(dos::File{99}, "x"), dos::error_invalid_handle);
+}
+
+}  // namespace

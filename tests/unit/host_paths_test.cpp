@@ -1,0 +1,52 @@
+#include <string>
+
+#include "../../common/host/paths.h"
+#include "host_fixture.h"
+
+namespace {
+
+using HostPaths = ScratchMachine;
+
+TEST_F(HostPaths, NamesThatDifferOnlyInCaseAreTriedUntilThePathIsFound) {
+    start_machine("");
+    for (const char* file : {"C/dd/f", "C/DD/g", "C/Dd/h", "C/x/only", "C/X/y/z", "C/file", "C/FILE/inside"})
+        make_file(file);
+    const std::string root = std::filesystem::current_path().string() + "/C/";
+    const struct {
+        Text path;
+        const char* found;
+    } cases[] = {
+        {"C:\\dd\\f", "dd/f"},           // the exact name, when it leads to the file
+        {"C:\\dd\\g", "DD/g"},           // the exact name leads nowhere: the other spelling does
+        {"C:\\DD\\H", "Dd/h"},
+        {"C:\\x\\y\\z", "X/y/z"},
+        {"C:\\file\\inside", "FILE/inside"},  // a file of the exact name is no directory to look in
+        {"C:\\dd\\new", "dd/new"},       // found nowhere: the exact name, the rest as typed
+        {"C:\\DD\\NEW", "DD/NEW"},
+        {"C:\\d\\e", "d/e"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path.chars, c.path.length));
+        std::string host_path;
+        ASSERT_TRUE(host::resolve_path(c.path, host_path));
+        EXPECT_EQ(host_path, root + c.found);
+    }
+}
+
+TEST_F(HostPaths, ManySpellingsAtManyLevelsCostABoundedSearch) {
+    start_machine("");
+    std::string directory = "C";
+    for (int level = 0; level < 24; ++level) {
+        std::filesystem::create_directories(directory + "/A");
+        std::filesystem::create_directories(directory + "/a");
+        directory += "/a";
+    }
+    std::string typed = "C:";
+    for (int level = 0; level < 24; ++level) typed += "\\A";
+    typed += "\\missing";
+    std::string host_path;
+    ASSERT_TRUE(host::resolve_path({typed.data(), int(typed.size())}, host_path));
+    EXPECT_TRUE(host_path.ends_with("/missing"));
+}
+
+}  // namespace
