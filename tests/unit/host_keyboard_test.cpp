@@ -28,8 +28,11 @@ TEST(KeyboardBuffer, IndexesOutOfRangeAreDamage) {
     pc::Keyboard keyboard;
     pc::power_on(keyboard);
     EXPECT_FALSE(pc::keyboard_damaged(keyboard));
-    keyboard.tail = 16;
-    EXPECT_TRUE(pc::keyboard_damaged(keyboard));
+    pc::Keyboard head_off = keyboard, tail_off = keyboard;
+    head_off.head = 16;
+    tail_off.tail = 16;
+    EXPECT_TRUE(pc::keyboard_damaged(head_off));
+    EXPECT_TRUE(pc::keyboard_damaged(tail_off));
 }
 
 TEST(StandardKeyWord, AsIntSixteenFunctionZeroReturnsThem) {
