@@ -47,11 +47,11 @@ def check(results, what, ok, detail=""):
     results.append(ok)
 
 
-def key_viewer(bindir, work, results, name, option, keys, expected, exit_code):
+def key_viewer(bindir, work, results, name, option, keys, expected, exit_code, environment=""):
     """Runs `zolma OPTION` in a pane, types the keys and compares the key lines and the exit code."""
     before, after = os.path.join(work, name + ".before"), os.path.join(work, name + ".after")
-    pane = Pane(name, f"stty -g > {before}; {bindir}/zolma {option}; echo exit=$?; stty -g > {after}; exec sleep 60",
-                work)
+    pane = Pane(name, f"stty -g > {before}; {environment}{bindir}/zolma {option}; echo exit=$?; stty -g > {after}; "
+                "exec sleep 60", work)
     try:
         pane.wait_for("Press  <ESC>  to terminate.")
         pane.keys(*keys)
@@ -100,6 +100,12 @@ def main():
             "59 : 0  (hex 3B : 00)",
             "exit=130",  # Ctrl-C ended the display by SIGINT, without its closing empty line
         ], 130)
+        # With no TERM the decoder knows the ANSI sequences alone.
+        key_viewer(bindir, work, results, "no-term", "/B", ["a", "Up", "Escape"], [
+            "30 : 97  (hex 1E : 61)",
+            "72 : 0  (hex 48 : 00)",
+            "1 : 27  (hex 01 : 1B)",
+        ], 0, environment="env -u TERM ")
         screen_write(bindir, work, results)
     print(f"{sum(results)} passed, {len(results) - sum(results)} failed")
     return 0 if all(results) else 1

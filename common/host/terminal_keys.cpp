@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "key_decoding.h"
 #include "key_sequence_guard.h"
@@ -62,7 +63,10 @@ TerminalKeys* terminal_keys() {
     if (descriptor < 0) return nullptr;
     if (!run_terminal.decoder) {
         run_terminal.descriptor = descriptor;
-        run_terminal.decoder = termkey_new(descriptor, TERMKEY_FLAG_NOTERMIOS | TERMKEY_FLAG_EINTR);
+        // The bytes are read here and pushed to the decoder. Without a TERM
+        // (unibilium would fail an assertion) the decoder knows the ANSI sequences alone.
+        const char* const term = std::getenv("TERM");
+        run_terminal.decoder = termkey_new_abstract(term && *term ? term : "dumb", TERMKEY_FLAG_NOTERMIOS);
         if (!run_terminal.decoder) return nullptr;
         termkey_set_waittime(run_terminal.decoder, escape_wait_milliseconds);
     }
