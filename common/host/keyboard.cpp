@@ -43,6 +43,17 @@ bool take_standard_word(uint16_t& word, bool keep) {
     }
 }
 
+// Whether a key that INT 16h 00h gives waits at the terminal; those it
+// skips are taken out on the way.
+bool standard_terminal_key_ready(host::TerminalKeys& terminal) {
+    uint16_t stored, standard;
+    while (host::terminal_key_ready(terminal, stored)) {
+        if (pc::standard_key_word(stored, standard)) return true;
+        host::read_terminal_key(terminal, stored);
+    }
+    return false;
+}
+
 // A terminal's next key as INT 16h 00h gives it; false when the terminal is closed.
 bool read_standard_terminal_key(host::TerminalKeys& terminal, uint16_t& word) {
     for (;;) {
@@ -114,7 +125,7 @@ bool key_waiting() {
     if (take_standard_word(word, true)) return true;
     host::draw_screen();
     host::TerminalKeys* terminal = host::terminal_keys();
-    return terminal && host::terminal_key_ready(*terminal);
+    return terminal && standard_terminal_key_ready(*terminal);
 }
 
 // No terminal sends Ctrl-Break; the flag is set only from the front panel.
@@ -140,7 +151,7 @@ uint8_t read_char_checked() {
 
 bool char_waiting() {
     if (scan_code_held || byte_held) return true;
-    if (host::TerminalKeys* terminal = standard_input_terminal()) return host::terminal_key_ready(*terminal);
+    if (host::TerminalKeys* terminal = standard_input_terminal()) return standard_terminal_key_ready(*terminal);
     pollfd ready = {STDIN_FILENO, POLLIN, 0};
     if (::poll(&ready, 1, 0) <= 0) return false;
     byte_held = ::read(STDIN_FILENO, &held_byte, 1) == 1;

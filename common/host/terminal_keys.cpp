@@ -92,9 +92,11 @@ bool read_terminal_key(TerminalKeys& terminal, uint16_t& word) {
     return true;
 }
 
-bool terminal_key_ready(TerminalKeys& terminal) {
-    if (terminal.key_held || take_decoded(terminal, false)) return true;
-    return read_more(terminal, 0) && take_decoded(terminal, false);
+bool terminal_key_ready(TerminalKeys& terminal, uint16_t& word) {
+    const bool ready = terminal.key_held || take_decoded(terminal, false) ||
+                       (read_more(terminal, 0) && take_decoded(terminal, false));
+    word = terminal.held;
+    return ready;
 }
 
 }  // namespace host

@@ -17,7 +17,8 @@ TerminalKeys* terminal_keys();
 // Waits for the next key a US PC keyboard could type (others are skipped)
 // and gives its enhanced-keyboard buffer word; false when the terminal is closed.
 bool read_terminal_key(TerminalKeys& terminal, uint16_t& word);
-// Whether a key is there to be read without waiting.
-bool terminal_key_ready(TerminalKeys& terminal);
+// Whether a key is there to be read without waiting, and its word; it stays
+// for read_terminal_key.
+bool terminal_key_ready(TerminalKeys& terminal, uint16_t& word);
 
 }  // namespace host
