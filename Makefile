@@ -6,7 +6,7 @@ BUILD := build
 SANITIZE_BUILD := build-sanitize
 CHECK := OFF
 # What `make` needs (a command on PATH, or its Debian package), and what `make check` needs.
-BUILD_TOOLS := cmake:cmake ninja:ninja-build g++:g++
+BUILD_TOOLS := cmake:cmake ninja:ninja-build g++:g++ libtermkey-dev libunibilium-dev
 PACKAGES := cmake ninja-build g++ libgtest-dev python3 dosbox mandoc strace tmux
 # make install puts its list of files (without DESTDIR) here; make uninstall removes them and the list.
 MANIFEST = $(DESTDIR)$(PREFIX)/share/batkit/install_manifest.txt

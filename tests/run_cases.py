@@ -36,7 +36,10 @@ own where it runs another) sharing one machine;
 own `setup`, before that step), and `hardware` lines in the same
 form name values that must hold after the last one (tests/dos_hardware.py
 does both on DOS);
-`only = "host"` or `"dos"` with `why` limits a case to one build.
+`only = "host"` or `"dos"` with `why` limits a case to one build. `stdin`
+is what the program reads on standard input (exact bytes); `keys`,
+`video_mode` and `screen` are the emulated PC's keyboard and screen
+(tests/host_pc.py).
 
 `mounts` gives directories below the machine directory a file system of
 their own, of a fixed size, for figures that must not move:
@@ -62,6 +65,7 @@ import tempfile
 import tomllib
 
 import dos_hardware
+import host_pc
 
 
 def load_cases(path):
@@ -70,8 +74,9 @@ def load_cases(path):
     program = table["program"]
     cases = []
     for case in table.get("case", []):
-        steps = case.get("steps") or [{k: case[k] for k in ("command", "argv", "stdout", "stdout_regex",
-                                                           "stderr", "stderr_regex", "exit", "after") if k in case}]
+        steps = case.get("steps") or [{k: case[k] for k in ("command", "argv", "stdout", "stdout_regex", "stderr",
+                                                           "stderr_regex", "exit", "after", "stdin", "keys", "screen")
+                                       if k in case}]
         for step in steps:
             if "stderr" in step and "stdout" not in step and "stdout_regex" not in step:
                 step["stdout"] = ""
@@ -231,17 +236,21 @@ def run_host(case, bindir):
         protect_file_systems(case, machine)
         env = dict(os.environ, BATKIT_MACHINE=machine, TZ="UTC")
         cwd = os.path.join(drive_c, case.get("cwd", ""))
-        problems = set_up_hardware(case, bindir, env)
+        problems = set_up_hardware(case, bindir, env) + host_pc.set_up(case, bindir, env)
         for number, step in enumerate(case["steps"], 1):
             problems += set_up_hardware(step, bindir, env)
             argv = step["argv"] if "argv" in step else step.get("command", "").split()
+            found = host_pc.type_ahead(step, bindir, env)
+            # A session of its own: no controlling terminal to read keys from or draw on.
             try:
-                result = subprocess.run([os.path.join(bindir, step.get("program", case["program"]))] + argv, cwd=cwd, env=env,
-                                        stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+                result = subprocess.run([os.path.join(bindir, step.get("program", case["program"]))] + argv, cwd=cwd,
+                                        env=env, input=step.get("stdin", "").encode("latin-1"), capture_output=True,
+                                        start_new_session=True, timeout=60)
             except subprocess.TimeoutExpired:
                 problems.append(f"step {number}: did not end within 60 s")
                 break
-            found = check_output(step, result.stdout, result.returncode) + check_after(step, drive_c, machine)
+            found += check_output(step, result.stdout, result.returncode) + check_after(step, drive_c, machine)
+            found += host_pc.check_screen(step, bindir, env)
             errors = result.stderr.decode("latin-1")
             if "stderr_regex" in step:
                 if not re.fullmatch(step["stderr_regex"], errors, re.S):
@@ -310,6 +319,10 @@ def main():
     passed = failed = 0
     namespace = False  # not asked yet
     for table, case in selected:
+        if host_pc.needs_panel(case) and not os.path.exists(os.path.join(bindir, "batkit")):
+            print(f"skip {os.path.basename(table)}: {case['name']} (no front panel built)")
+            skipped += 1
+            continue
         if case.get("mounts"):
             if namespace is False:
                 namespace = namespace_command()
