@@ -348,11 +348,10 @@ def check_case(control, number, case, directory):
     return problems, True
 
 
-def run_dosbox(control, dosbox, seconds, slots):
-    """Runs RUN.BAT in DOSBox with UARTs in the serial slots given; False when it did not end in time."""
+def run_dosbox(control, dosbox, seconds, serial_lines):
+    """Runs RUN.BAT in DOSBox with the [serial] lines given; False when it did not end in time."""
     with open(os.path.join(control, "DOSBOX.CNF"), "w") as f:
-        f.write(DOSBOX_CONFIG.format(drive=CONTROL_DRIVE, control=control,
-                                     serial=dos_hardware.dosbox_serial_lines(slots)))
+        f.write(DOSBOX_CONFIG.format(drive=CONTROL_DRIVE, control=control, serial=serial_lines))
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", TZ="UTC", HOME=control)
     command = [dosbox, "-conf", os.path.join(control, "DOSBOX.CNF"), "-exit"]
     with open(os.path.join(control, "dosbox.log"), "wb") as log:
@@ -373,7 +372,7 @@ def run_in_one_dosbox(control, dosbox, cases, problems, slots):
         with open(os.path.join(control, "RUN.BAT"), "w", newline="") as f:
             f.write("\r\n".join(lines) + "\r\n")
         seconds = 30 + 3 * sum(len(case["steps"]) for _, case, _, _ in cases)
-        finished = run_dosbox(control, dosbox, seconds, slots)
+        finished = run_dosbox(control, dosbox, seconds, dos_hardware.dosbox_serial_lines(slots))
         remaining = []
         for index, (number, case, directory, _) in enumerate(cases):
             problems[number], ended = check_case(control, number, case, directory)
