@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """PARVEN's status monitor on a real terminal, through tmux: a change made by
-another process shows in the running line, a function key ends it (nothing
-echoed, the prompt on the next line), Ctrl-C ends it by SIGINT, and the
-terminal's settings are put back either way.
+another process shows in the running line, a function key or a lone ESC
+ends it (nothing echoed, the prompt on the next line), Ctrl-C ends it by
+SIGINT, and the terminal's settings are put back either way.
 
     parven_terminal_test.py BINDIR
 """
@@ -42,6 +42,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="batkit-tmux-") as work:
         line = "Com1: 3F8h  9600N81 IG00  Cdrr drool dopfbTT"
         monitor(bindir, work, results, "key", ["F1"], 0, [line, "exit=0"])
+        monitor(bindir, work, results, "escape", ["Escape"], 0, [line, "exit=0"])
         # Ctrl-C ends the run at once, without the closing line end: the shell's line follows on the same row.
         monitor(bindir, work, results, "break", ["C-c"], 130, [line + "   exit=130"])
     print(f"{sum(results)} passed, {len(results) - sum(results)} failed")
