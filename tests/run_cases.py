@@ -22,7 +22,9 @@ A case table is a TOML file:
 `path` is below the root of drive C, `machine_path` below the machine
 directory. A file has `text` (exact bytes), or `size` (that many zero
 bytes, sparse; with `allocated = true` written out), an optional `mtime` (UTC, fractions allowed) and an optional
-octal `mode` string. `stdout_regex` may stand in for `stdout` where a
+octal `mode` string; `fifo = true` makes a FIFO and `link = "target"` a
+symbolic link instead. An `after` entry with `fifo = true` or `link = true`
+expects a FIFO or a link still there. `stdout_regex` may stand in for `stdout` where a
 figure depends on the machine (a full match is required). `steps` is a
 list of runs (each with command, stdout, exit, after) sharing one machine;
 `only = "host"` or `"dos"` with `why` limits a case to one build.
@@ -34,7 +36,8 @@ tmpfs; the case's files are laid out in it before it is made read-only,
 which holds even for root). Such a case runs in a mount namespace of its
 own (`unshare`) and is skipped where that is not allowed.
 
-Every case gets a fresh machine directory.
+Every case gets a fresh machine directory. A step that has not ended
+after `timeout` seconds (a case's own, default 60) fails.
 
 With `--dos COMDIR` the same cases run on the .COM programs under DOSBox
 instead (tests/dos_cases.py), with CR LF line ends in the expected output.
@@ -45,6 +48,7 @@ import json
 import os
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -79,6 +83,9 @@ def lay_out(case, machine, drive_c):
         target = os.path.join(base, entry.get("machine_path", entry.get("path")))
         if entry.get("dir"):
             os.makedirs(target, exist_ok=True)
+        elif entry.get("fifo") or "link" in entry:
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            os.mkfifo(target) if entry.get("fifo") else os.symlink(entry["link"], target)
         else:
             os.makedirs(os.path.dirname(target), exist_ok=True)
             with open(target, "wb") as f:
@@ -142,8 +149,14 @@ def check_after(step, drive_c, machine):
         base = machine if "machine_path" in entry else drive_c
         target = os.path.join(base, entry.get("machine_path", entry.get("path")))
         if entry.get("absent"):
-            if os.path.exists(target):
+            if os.path.lexists(target):
                 problems.append(f"{entry.get('path', entry.get('machine_path'))} should not exist")
+            continue
+        if entry.get("fifo") or entry.get("link"):
+            kind = "a FIFO" if entry.get("fifo") else "a link"
+            there = stat.S_ISFIFO(os.lstat(target).st_mode) if entry.get("fifo") else os.path.islink(target)
+            if not there:
+                problems.append(f"{entry.get('path', entry.get('machine_path'))} should still be {kind}")
             continue
         try:
             with open(target, "rb") as f:
@@ -184,9 +197,9 @@ def run_host(case, bindir):
             argv = step["argv"] if "argv" in step else step.get("command", "").split()
             try:
                 result = subprocess.run([os.path.join(bindir, case["program"])] + argv, cwd=cwd, env=env,
-                                        stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+                                        stdin=subprocess.DEVNULL, capture_output=True, timeout=case.get("timeout", 60))
             except subprocess.TimeoutExpired:
-                problems.append(f"step {number}: did not end within 60 s")
+                problems.append(f"step {number}: did not end within {case.get('timeout', 60)} s")
                 break
             found = check_output(step, result.stdout, result.returncode) + check_after(step, drive_c, machine)
             if result.stderr and "stderr" not in step:
