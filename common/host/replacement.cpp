@@ -66,15 +66,21 @@ void remove_leftovers(const std::string& target) {
 
 constexpr int name_attempts = 8;
 
+// Names the unnamed file: through /proc, which any user may; without /proc
+// (a bare chroot) by the descriptor itself, which needs privilege.
+int link_descriptor(int descriptor, const std::string& name) {
+    const std::string descriptor_path = "/proc/self/fd/" + std::to_string(descriptor);
+    if (::linkat(AT_FDCWD, descriptor_path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT) return errno;
+    return ::linkat(descriptor, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+}
+
 // Gives the unnamed file a hidden name; 0 or an errno value.
 int link_unnamed(Replacement& replacement) {
-    const std::string descriptor_path = "/proc/self/fd/" + std::to_string(replacement.descriptor);
     int error = EEXIST;
     for (int attempt = 0; attempt < name_attempts && error == EEXIST; ++attempt) {
         replacement.hidden = hidden_name(replacement.target);
-        error = ::linkat(AT_FDCWD, descriptor_path.c_str(), AT_FDCWD, replacement.hidden.c_str(), AT_SYMLINK_FOLLOW) == 0
-                    ? 0
-                    : errno;
+        error = link_descriptor(replacement.descriptor, replacement.hidden);
     }
     if (error != 0) replacement.hidden.clear();
     return error;
