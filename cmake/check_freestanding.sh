@@ -1,12 +1,20 @@
 #!/bin/sh
-# check_freestanding.sh OUTPUT OBJECT...: fails when the objects, linked
-# together, need anything but the DOS and BIOS services and memcpy/memset/memmove.
-out=$1
+# check_freestanding.sh WHAT OBJECT...: fails when the objects, taken
+# together, need anything but the DOS and BIOS services and the memcpy,
+# memset and memmove that the compiler emits, and names what they need.
+what=$1
 shift
-ld -r -o "$out" "$@" || exit 1
-unwanted=$(nm -u "$out" | awk '{print $2}' | grep -Ev '^(_ZN3dos|_ZN4bios|memcpy$|memset$|memmove$)')
-if [ -n "$unwanted" ]; then
-    echo "program code needs symbols from outside the service layer:" >&2
-    echo "$unwanted" | c++filt >&2
-    exit 1
-fi
+unwanted=$(nm "$@" | awk 'NF == 2 && $1 == "U" { used[$2] = 1 } NF == 3 { defined[$3] = 1 }
+    END { for (s in used) if (!(s in defined)) print s }' |
+    grep -Ev '^(_ZN3dos|_ZN4bios|memcpy$|memset$|memmove$)' | sort)
+[ -z "$unwanted" ] && exit 0
+echo "$what: program code needs symbols from outside the service layer:" >&2
+for symbol in $unwanted; do
+    case $symbol in
+    __cxa_* | __gxx_* | __stack_chk_*) echo "  $(echo "$symbol" | c++filt) (C++ runtime)" >&2 ;;
+    __*) echo "  $symbol (a libgcc helper routine, which the DOS programs do not have;" \
+             "on a 16-bit target 64-bit division and the like call one)" >&2 ;;
+    *) echo "  $(echo "$symbol" | c++filt)" >&2 ;;
+    esac
+done
+exit 1

@@ -1,8 +1,9 @@
 # The DOS build: every program again as a tiny-model .COM program,
 # build/dos/<PROGRAM>.COM, from the same program code and the backend in
 # common/dos/, and its case tables run under DOSBox. Built when the compiler
-# can make 16-bit real-mode code; the sanitizer build is for the host alone.
-option(BATKIT_REQUIRE_DOS "Fail when the DOS programs cannot be built and tested (make check)" OFF)
+# can make 16-bit real-mode code (BATKIT_DOS_BUILD); the sanitizer build is
+# for the host alone.
+set(BATKIT_DOS_BUILD OFF)
 if(BATKIT_SANITIZE)
   return()
 endif()
@@ -23,44 +24,46 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${DOS_COMPILE_FLAGS} ${DOS_LINK_FL
                         ${probe_dir}/probe.cpp -o ${probe_dir}/PROBE.COM
                 RESULT_VARIABLE probe_result OUTPUT_VARIABLE probe_output ERROR_VARIABLE probe_output)
 if(NOT probe_result EQUAL 0)
-  if(BATKIT_REQUIRE_DOS)
+  if(BATKIT_CHECK)
     message(FATAL_ERROR "The DOS programs cannot be built:\n${probe_output}")
   endif()
   message(STATUS "No 16-bit toolchain: the DOS programs are not built")
   return()
 endif()
+set(BATKIT_DOS_BUILD ON)
 
+find_program(DOSBOX dosbox)
+if(NOT DOSBOX)
+  if(BATKIT_CHECK)
+    message(FATAL_ERROR "No dosbox: the DOS case tables cannot be run (Debian package dosbox)")
+  endif()
+  message(STATUS "No dosbox: the DOS case tables are not run")
+endif()
+
+add_library(dos_frame OBJECT ${FRAME_SOURCES})
 file(GLOB DOS_BACKEND_SOURCES CONFIGURE_DEPENDS common/dos/*.cpp)
-add_library(dos_runtime OBJECT ${FRAME_SOURCES} ${DOS_BACKEND_SOURCES})
-target_compile_options(dos_runtime PRIVATE ${DOS_COMPILE_FLAGS})
+add_library(dos_backend OBJECT ${DOS_BACKEND_SOURCES})
+target_compile_options(dos_frame PRIVATE ${DOS_COMPILE_FLAGS})
+target_compile_options(dos_backend PRIVATE ${DOS_COMPILE_FLAGS})
 
-foreach(program IN LISTS PROGRAMS)
+# add_dos_program(PROGRAM "SOURCE...")
+function(add_dos_program program sources)
   string(TOUPPER ${program} upper)
-  add_executable(${program}_dos ${${upper}_SOURCES})
-  target_compile_options(${program}_dos PRIVATE ${DOS_COMPILE_FLAGS})
-  target_link_libraries(${program}_dos PRIVATE dos_runtime)
+  add_library(${program}_dos_code OBJECT ${sources})
+  target_compile_options(${program}_dos_code PRIVATE ${DOS_COMPILE_FLAGS})
+  add_freestanding_check(${program} dos ${program}_dos_code dos_frame)
+  add_seam_check(${program} dos "${program}_dos_code;dos_frame" dos_backend "$<TARGET_OBJECTS:dos_backend>")
+
+  add_executable(${program}_dos $<TARGET_OBJECTS:${program}_dos_code>)
+  target_link_libraries(${program}_dos PRIVATE dos_frame dos_backend)
   # The map shows where code, data and stack lie in the segment. The link
   # makes an ELF file, since ld drops unused sections only there, and its
   # loaded bytes from 100h on are the .COM program.
   target_link_options(${program}_dos PRIVATE ${DOS_LINK_FLAGS} -Wl,-Map=${CMAKE_BINARY_DIR}/dos/${upper}.MAP)
-  set_target_properties(${program}_dos PROPERTIES OUTPUT_NAME ${upper} SUFFIX .elf
+  set_target_properties(${program}_dos PROPERTIES OUTPUT_NAME ${upper} SUFFIX .elf LINKER_LANGUAGE CXX
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/dos-elf LINK_DEPENDS ${DOS_LINKER_SCRIPT})
   add_custom_command(TARGET ${program}_dos POST_BUILD
                      COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${program}_dos> ${CMAKE_BINARY_DIR}/dos/${upper}.COM
                      BYPRODUCTS ${CMAKE_BINARY_DIR}/dos/${upper}.COM)
   install(FILES ${CMAKE_BINARY_DIR}/dos/${upper}.COM DESTINATION share/batkit/dos)
-endforeach()
-
-find_program(DOSBOX dosbox)
-if(DOSBOX)
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  foreach(program IN LISTS PROGRAMS)
-    add_test(NAME dos_cases_${program}
-             COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/run_cases.py --dos ${CMAKE_BINARY_DIR}/dos
-                     --dosbox ${DOSBOX} ${CMAKE_SOURCE_DIR}/tests/cases/${program}.toml)
-  endforeach()
-elseif(BATKIT_REQUIRE_DOS)
-  message(FATAL_ERROR "No dosbox: the DOS case tables cannot be run")
-else()
-  message(STATUS "No dosbox: the DOS case tables are not run")
-endif()
+endfunction()

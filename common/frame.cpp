@@ -4,32 +4,24 @@
 
 namespace {
 
-constexpr bool separates_words(char c) { return uint8_t(c) <= 0x20; }
+enum class HelpOption { none, help, version };
+
+// --help, -h or --version as the only word, where the platform takes them.
+HelpOption help_option() {
+    if (argument_count() != 1 || !dos::help_options_taken()) return HelpOption::none;
+    const Text word = argument_word(1);
+    if (same_text(word, "--help") || same_text(word, "-h")) return HelpOption::help;
+    if (same_text(word, "--version")) return HelpOption::version;
+    return HelpOption::none;
+}
 
 }  // namespace
 
-int argument_count() {
-    const Text tail = dos::command_tail();
-    int count = 0;
-    for (int i = 0; i < tail.length; ++i)
-        if (!separates_words(tail[i]) && (i == 0 || separates_words(tail[i - 1]))) ++count;
-    return count;
-}
+int argument_count() { return dos::command_word_count(); }
 
-Text argument_word(int n) {
-    const Text tail = dos::command_tail();
-    int number = 0;
-    for (int i = 0; i < tail.length; ++i) {
-        if (separates_words(tail[i]) || (i > 0 && !separates_words(tail[i - 1]))) continue;
-        if (++number != n) continue;
-        int end = i;
-        while (end < tail.length && !separates_words(tail[end])) ++end;
-        return {tail.chars + i, end - i};
-    }
-    return {};
-}
+Text argument_word(int n) { return n >= 1 && n <= argument_count() ? dos::command_word(n) : Text{}; }
 
-bool help_word_given() { return same_text(argument_word(1), "?"); }
+bool help_word_given() { return same_text(argument_word(1), "?") || help_option() != HelpOption::none; }
 
 ShortText<255> upper_case(Text text) {
     ShortText<255> result;
@@ -44,22 +36,21 @@ void write_out_line(Text text) {
     dos::write_standard_output(dos::line_end());
 }
 
-ShortText<11> decimal_text(int32_t value) {
-    // The magnitude as unsigned, so that the most negative value needs no special case.
-    uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
-    char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    ShortText<11> result;
-    if (value < 0) result.append('-');
-    while (count > 0) result.append(digits[--count]);
-    return result;
-}
-
 namespace {
+
+// Takes the last decimal digit off. The value is divided 16 bits at a time,
+// so that a 16-bit build needs no 64-bit division routine.
+int divide_by_ten(uint64_t& value) {
+    uint32_t remainder = 0;
+    uint64_t quotient = 0;
+    for (int shift = 48; shift >= 0; shift -= 16) {
+        const uint32_t part = remainder << 16 | uint32_t(value >> shift & 0xFFFF);
+        quotient |= uint64_t(part / 10) << shift;
+        remainder = part % 10;
+    }
+    value = quotient;
+    return int(remainder);
+}
 
 int hex_digit_value(char c) {
     if (is_digit(c)) return c - '0';
@@ -68,15 +59,18 @@ int hex_digit_value(char c) {
     return -1;
 }
 
-}  // namespace
-
-bool read_whole_number(Text text, int32_t& value) {
+// read_whole_number's form in the width of Unsigned: the two's-complement
+// pattern of the number read.
+template <typename Unsigned>
+bool read_number(Text text, Unsigned& pattern) {
+    constexpr Unsigned largest = Unsigned(-1) >> 1;
+    constexpr int hex_digits = int(sizeof(Unsigned)) * 2;
     int i = 0;
     while (i < text.length && text[i] == ' ') ++i;
     bool negative = false;
     if (i < text.length && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
 
-    uint32_t magnitude = 0;
+    Unsigned magnitude = 0;
     if (i < text.length && text[i] == '$') {
         ++i;
         int significant = 0;
@@ -85,34 +79,74 @@ bool read_whole_number(Text text, int32_t& value) {
             const int digit = hex_digit_value(text[i]);
             if (digit < 0) return false;
             if (magnitude != 0 || digit != 0) ++significant;
-            if (significant > 8) return false;
-            magnitude = magnitude << 4 | uint32_t(digit);
+            if (significant > hex_digits) return false;
+            magnitude = Unsigned(magnitude << 4 | Unsigned(digit));
         }
     } else {
         if (i >= text.length) return false;
         for (; i < text.length; ++i) {
             if (!is_digit(text[i])) return false;
             // Tested before the step, so that a long number cannot wrap around into range.
-            const uint32_t digit = uint32_t(text[i] - '0');
-            if (magnitude > (2147483647u - digit) / 10) return false;
+            const Unsigned digit = Unsigned(text[i] - '0');
+            if (magnitude > largest / 10 || (magnitude == largest / 10 && digit > largest % 10)) return false;
             magnitude = magnitude * 10 + digit;
         }
     }
-    value = int32_t(negative ? 0u - magnitude : magnitude);
+    pattern = negative ? Unsigned(0 - magnitude) : magnitude;
+    return true;
+}
+
+}  // namespace
+
+ShortText<20> decimal_text(int64_t value) {
+    // The magnitude as unsigned, so that the most negative value needs no special case.
+    uint64_t magnitude = value < 0 ? 0u - uint64_t(value) : uint64_t(value);
+    char digits[19];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + divide_by_ten(magnitude));
+    } while (magnitude != 0);
+    ShortText<20> result;
+    if (value < 0) result.append('-');
+    while (count > 0) result.append(digits[--count]);
+    return result;
+}
+
+bool read_whole_number(Text text, int32_t& value) {
+    uint32_t pattern;
+    if (!read_number(text, pattern)) return false;
+    value = int32_t(pattern);
+    return true;
+}
+
+bool read_byte_count(Text text, int64_t& value) {
+    if (dos::figure_bits() == 32) {
+        int32_t narrow;
+        if (!read_whole_number(text, narrow)) return false;
+        value = narrow;
+        return true;
+    }
+    uint64_t pattern;
+    if (!read_number(text, pattern)) return false;
+    value = int64_t(pattern);
     return true;
 }
 
 void show_help(Text banner, const Text* help_lines, int line_count) {
+    const HelpOption option = help_option();
     write_out(banner);
     write_out(credit_line());
     write_out_line(".");
+    if (option == HelpOption::version) end_program(exit_done);
     for (int i = 0; i < line_count; ++i) write_out_line(help_lines[i]);
-    end_program(exit_refused);
+    end_program(option == HelpOption::help ? exit_done : exit_refused);
 }
 
 void end_program(int code) { dos::terminate(code); }
 
-void refuse(Text message) {
-    write_out_line(message);
+void refuse(Text message, Text argument) {
+    ShortText<255> line = message;
+    line.append(argument);
+    dos::write_refusal(line);
     end_program(exit_refused);
 }

@@ -12,11 +12,12 @@ constexpr int exit_broken_off = 255;
 // Each program defines this; it runs the program and returns its exit code.
 int run_program();
 
-// Argument words: the command tail split at every character of code 20h and
-// below. Words are numbered from 1; any other number gives an empty text.
+// Argument words, as the platform makes them (dos::command_word_count).
+// Words are numbered from 1; any other number gives an empty text.
 int argument_count();
 Text argument_word(int n);
-// True when word 1 is exactly "?".
+// True when word 1 is exactly "?", and on the host also when the only word
+// is --help, -h or --version.
 bool help_word_given();
 
 ShortText<255> upper_case(Text text);
@@ -24,14 +25,19 @@ ShortText<255> upper_case(Text text);
 void write_out(Text text);
 void write_out_line(Text text = {});
 
-ShortText<11> decimal_text(int32_t value);
+ShortText<20> decimal_text(int64_t value);
 
 // Optional blanks, an optional sign, then decimal digits or "$" and up to
 // eight significant hexadecimal digits; nothing after the last digit.
 bool read_whole_number(Text text, int32_t& value);
+// The same form for a byte count, as wide as the platform's figures
+// (dos::figure_bits): 64 bits take up to 16 hexadecimal digits and a decimal
+// magnitude up to 9223372036854775807.
+bool read_byte_count(Text text, int64_t& value);
 
 // Prints the banner, the credit line and ".", then each help line, and ends
-// the program with exit code 1.
+// the program with exit code 1. Asked by --help or -h (host), the same with
+// exit code 0; by --version, the first line alone with exit code 0.
 [[noreturn]] void show_help(Text banner, const Text* help_lines, int line_count);
 template <int N>
 [[noreturn]] void show_help(Text banner, const Text (&help_lines)[N]) {
@@ -41,8 +47,9 @@ template <int N>
 // Ends the run at once; everything written so far reaches standard output.
 [[noreturn]] void end_program(int code);
 
-// Refuses the request: the message as one line, then exit code 1.
-[[noreturn]] void refuse(Text message);
+// Refuses the command line: the message and the refused argument (if any) as
+// one line (dos::write_refusal), then exit code 1.
+[[noreturn]] void refuse(Text message, Text argument = {});
 
 // The credit line, unscrambled in place on first use.
 Text credit_line();

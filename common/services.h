@@ -22,13 +22,24 @@ constexpr int error_write_protected = 19;
 constexpr int error_no_more_files = 18;
 
 // Program start and end.
-Text command_tail();                       // PSP:80h; on the host the joined arguments
+// The argument words, numbered from 1: on DOS the command tail split at every
+// character of code 20h and below; on the host one word per argument, less
+// such characters at both ends, an argument left empty being no word.
+int command_word_count();
+Text command_word(int n);                  // 1 to command_word_count()
+Text command_tail();                       // PSP:80h; on the host the words joined with one blank
+// Whether --help, -h and --version as the only word ask for the help screen
+// and the banner (the host, as Linux programs do; not DOS).
+bool help_options_taken();
 [[noreturn]] void terminate(int exit_code);  // 4Ch, after the output is complete
 
 // Standard output, handle 1. Failures are ignored; after one, later writes are skipped.
 void write_standard_output(Text bytes);
 void flush_standard_output();
 Text line_end();                           // what ends a line on standard output
+// A refusal of the command line, one line: on DOS on standard output; on the
+// host on standard error, after the standard output written so far.
+void write_refusal(Text line);
 
 // Characters after which a name's directory part ends ("\\" and ":"; on the host "/" too).
 bool ends_directory_part(char c);
@@ -63,11 +74,15 @@ void select_drive(int drive);              // 0Eh: 0 = A
 // and leading backslash.
 int get_current_directory(int drive, ShortText<64>& directory);
 int change_directory(Text path);           // 3Bh
-int32_t free_disk_bytes(int drive);        // 36h: clusters x sectors x bytes; -1 invalid drive
 
-// Memory: the bytes the program could still take (DOS: the conventional
-// memory free to it; host: what the process could still get), at most 2147483647.
-int32_t free_memory();
+// Free disk and memory bytes, and the byte counts asked for, have the
+// platform's width: DOS's signed 32-bit figures; 64-bit on the host, where
+// disks hold more than 2 GB.
+int figure_bits();                         // 32 or 64
+int64_t free_disk_bytes(int drive);        // 36h: clusters x sectors x bytes; -1 invalid drive
+// The bytes the program could still take (DOS: the conventional memory free
+// to it; host: what the process could still get).
+int64_t free_memory();
 
 // Files. Each call returns a DOS error code (no_error on success).
 struct File {

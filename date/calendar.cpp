@@ -1,5 +1,6 @@
 #include "calendar.h"
 
+#include "../common/day_count.h"
 #include "../common/frame.h"
 
 namespace {
@@ -79,13 +80,8 @@ ShortText<8> pairs_text(int first, int second, int third, char separator) {
     return text;
 }
 
-int32_t day_count(int yy, int mm, int dd) {
-    const int years = (yy < 80 ? yy + 100 : yy) - 80;
-    int leap_days = years / 4 + 1;
-    if (years % 4 == 0 && mm <= 2) --leap_days;
-    int32_t days = leap_days + 365 * years + dd - 1;
-    for (int month = 1; month < mm; ++month) days += month_lengths[month - 1];
-    return days;
+int32_t days_since_1980(const DigitPairs& date) {
+    return int32_t(day_count(full_year(date.first), date.second, date.third));
 }
 
 int weekday_number(int32_t day_count) { return (day_count + 2) % 7 + 1; }
@@ -93,7 +89,7 @@ int weekday_number(int32_t day_count) { return (day_count + 2) % 7 + 1; }
 double date_to_serial(Text date, Text time) {
     DigitPairs day, clock;
     if (!read_date_text(date, day) || !read_digit_pairs(time, clock) || !time_passes(clock)) return invalid_serial;
-    return double(day_count(day.first, day.second, day.third)) * 86400 +
+    return double(days_since_1980(day)) * 86400 +
            double(clock.first * 3600 + clock.second * 60 + clock.third);
 }
 
@@ -125,7 +121,7 @@ ShortText<31> full_date_text(Text date) {
     ShortText<31> text;
     DigitPairs day;
     if (!read_date_text(date, day)) return text;
-    text.append(day_name(weekday_number(day_count(day.first, day.second, day.third))));
+    text.append(day_name(weekday_number(days_since_1980(day))));
     text.append(", ");
     text.append(month_name(day.second));
     text.append(' ');

@@ -37,7 +37,7 @@ ShortText<2> two_digits(int value);  // 0 to 99, with a leading zero
 ShortText<8> pairs_text(int first, int second, int third, char separator);
 
 // Whole days since 1 January 1980 (day 0) of a date that passed the checks.
-int32_t day_count(int yy, int mm, int dd);
+int32_t days_since_1980(const DigitPairs& date);
 int weekday_number(int32_t day_count);
 
 double date_to_serial(Text date, Text time);

@@ -44,8 +44,7 @@ void classify_arguments() {
             take_format(i);
             return;
         } else {
-            write_out("Unknown parameter: ");
-            refuse(word);
+            refuse("Unknown parameter: ", word);
         }
     }
 }

@@ -47,8 +47,8 @@ ShortText<9> piece(int code, const DigitPairs& date) {
         case minute: return time12_text().text().from(3).first(2);
         case second: return time24_text().text().from(6);
         case am_pm: return time12_text().text().from(5);
-        case weekday: return day_name(weekday_number(day_count(yy, mm, dd)));
-        case weekday_short: return day_name(weekday_number(day_count(yy, mm, dd))).first(3);
+        case weekday: return day_name(weekday_number(days_since_1980(date)));
+        case weekday_short: return day_name(weekday_number(days_since_1980(date))).first(3);
         case month: return month_name(mm);
         case month_short: return month_name(mm).first(3);
         case month_number: return two_digits(mm);

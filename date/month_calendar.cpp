@@ -7,13 +7,14 @@ namespace {
 
 constexpr int line_width = 20;  // a Sunday cell of 2 characters and six cells of 3
 
+// "April 1991", centred over the grid.
 void write_title(int year, int month) {
+    ShortText<line_width> name_and_year = month_name(month);
+    name_and_year.append(' ');
+    name_and_year.append(decimal_text(year));
     ShortText<line_width> title;
-    const Text name = month_name(month);
-    for (int blanks = (line_width - (name.length + 5)) / 2; blanks > 0; --blanks) title.append(' ');
-    title.append(name);
-    title.append(' ');
-    title.append(decimal_text(year));
+    for (int blanks = (line_width - name_and_year.length) / 2; blanks > 0; --blanks) title.append(' ');
+    title.append(name_and_year);
     write_out_line(title);
 }
 
@@ -31,7 +32,7 @@ void write_grid(int first_day_cell, int length) {
             write_out_line(line);
             line.clear();
         }
-        const ShortText<11> number = decimal_text(day++);
+        const ShortText<2> number = decimal_text(day++);
         for (int blanks = width - number.length; blanks > 0; --blanks) line.append(' ');
         line.append(number);
     }

@@ -5,8 +5,13 @@
 
 namespace {
 
-// Always counted into the free memory figure on top of the bytes free to the program.
-constexpr int32_t memory_beyond_heap = 30096;
+// Counted into the free memory figure on top of the bytes free to the
+// program: what the program itself took in memory when it was started (its
+// code, data and 16000-byte stack), so that the figure tells what was free
+// before it was loaded. A fixed amount, not this build's own size, so that
+// recorded figures and the thresholds of batch files mean the same on every
+// build.
+constexpr int64_t memory_beyond_heap = 30096;
 
 constexpr int drive_number(char drive) { return drive - 'A' + 1; }  // for 36h and 47h: A = 1
 
@@ -48,9 +53,9 @@ bool path_exists(char drive, Text path) {
     return exists;
 }
 
-int32_t free_disk_bytes(char drive) { return dos::free_disk_bytes(drive_number(drive)); }
+int64_t free_disk_bytes(char drive) { return dos::free_disk_bytes(drive_number(drive)); }
 
-int32_t free_memory_bytes() {
-    const int32_t free = dos::free_memory();
-    return free > INT32_MAX - memory_beyond_heap ? INT32_MAX : free + memory_beyond_heap;
+int64_t free_memory_bytes() {
+    const int64_t free = dos::free_memory();
+    return free > INT64_MAX - memory_beyond_heap ? INT64_MAX : free + memory_beyond_heap;
 }

@@ -11,5 +11,5 @@ bool drive_is_ready(char drive);
 // directory. The current drive and every drive's current directory are as
 // they were afterwards.
 bool path_exists(char drive, Text path);
-int32_t free_disk_bytes(char drive);  // -1 when the drive is refused
-int32_t free_memory_bytes();
+int64_t free_disk_bytes(char drive);  // -1 when the drive is refused
+int64_t free_memory_bytes();

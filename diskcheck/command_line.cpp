@@ -45,7 +45,7 @@ Command read_command_line() {
     if (count < 2) return command;
     command.second_word = true;
     const ShortText<word_limit> second = upper_case(argument_word(2));
-    if (read_whole_number(second, command.space)) return command;
+    if (read_byte_count(second, command.space)) return command;
     if (command.job == Job::memory) {
         command.job = Job::invalid_option;
         return command;

@@ -16,7 +16,7 @@ struct Command {
     Job job = Job::help;
     char drive = 'A';              // disk jobs: 'A' to 'Z'
     bool second_word = false;      // a second word was given
-    int32_t space = -1;            // below 0: no space argument
+    int64_t space = -1;            // below 0: no space argument
     ShortText<40> path;            // disk jobs: empty when there is no path test
 };
 

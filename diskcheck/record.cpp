@@ -1,6 +1,7 @@
 #include "record.h"
 
 #include "../common/frame.h"
+#include "../common/services.h"
 #include "../common/text_file.h"
 
 namespace {
@@ -8,11 +9,17 @@ namespace {
 // The first word of a line, then the rest of the line skipped. The figures
 // are written in decimal; "$" (hexadecimal to the number reader) is garbage
 // here. A number missing at the end of the file reads as 0.
-bool read_figure(TextFile& file, int32_t& figure) {
+bool read_figure(TextFile& file, int64_t& figure) {
     const ShortText<32> word = read_word<32>(file);
     skip_line(file);
     figure = 0;
-    return word.empty() || (find_text(word, "$") < 0 && read_whole_number(word, figure));
+    return word.empty() || (find_text(word, "$") < 0 && read_byte_count(word, figure));
+}
+
+// a - b, wrapped around in the width of the platform's figures, as the figures themselves are.
+int64_t difference(int64_t a, int64_t b) {
+    if (dos::figure_bits() == 32) return int32_t(uint32_t(a) - uint32_t(b));
+    return int64_t(uint64_t(a) - uint64_t(b));
 }
 
 }  // namespace
@@ -41,7 +48,7 @@ FreeSpaceRecord read_free_space_record(char drive) {
 }
 
 void write_free_space_record(char drive, FreeSpaceRecord record) {
-    ShortText<26> lines = decimal_text(record.disk);
+    ShortText<44> lines = decimal_text(record.disk);
     lines.append("\r\n");
     lines.append(decimal_text(record.memory));
     lines.append("\r\n");
@@ -50,14 +57,13 @@ void write_free_space_record(char drive, FreeSpaceRecord record) {
 
 Text bytes_of(Kind kind) { return kind == Kind::disk ? Text(" disk bytes") : Text(" memory bytes"); }
 
-void report_change(Kind kind, int32_t previous, int32_t current) {
+void report_change(Kind kind, int64_t previous, int64_t current) {
     if (previous < 0) return;
     write_out(decimal_text(previous));
     write_out(bytes_of(kind));
     write_out_line(" were available.");
-    // Differences wrap around in 32 bits, as the figures themselves do.
     const bool used = previous > current;
-    write_out(decimal_text(int32_t(used ? uint32_t(previous) - uint32_t(current) : uint32_t(current) - uint32_t(previous))));
+    write_out(decimal_text(used ? difference(previous, current) : difference(current, previous)));
     write_out(bytes_of(kind));
     write_out_line(used ? Text(" newly used.") : Text(" newly freed."));
 }

@@ -12,8 +12,8 @@ ShortText<13> record_file(char drive);
 
 // Figures below 0 mean that none is recorded.
 struct FreeSpaceRecord {
-    int32_t disk = -1;
-    int32_t memory = -1;
+    int64_t disk = -1;
+    int64_t memory = -1;
 };
 
 // Both figures are -1 when the file cannot be opened or its first number is
@@ -26,4 +26,4 @@ enum class Kind { disk, memory };
 // " disk bytes" or " memory bytes", as the lines about each kind say it.
 Text bytes_of(Kind kind);
 // With a previous figure of 0 or more: what was available and the change since.
-void report_change(Kind kind, int32_t previous, int32_t current);
+void report_change(Kind kind, int64_t previous, int64_t current);

@@ -31,7 +31,7 @@ constexpr Text help_lines[] = {
 };
 
 // "At least n ... bytes available." or "Less than n ...".
-int space_test(Kind kind, int32_t space, int32_t free) {
+int space_test(Kind kind, int64_t space, int64_t free) {
     const bool enough = free >= space;
     write_out(enough ? Text("At least ") : Text("Less than "));
     write_out(decimal_text(space));
@@ -40,7 +40,7 @@ int space_test(Kind kind, int32_t space, int32_t free) {
     return enough ? exit_done : exit_refused;
 }
 
-void show_figure(Kind kind, int32_t free) {
+void show_figure(Kind kind, int64_t free) {
     write_out(decimal_text(free));
     write_out(bytes_of(kind));
     write_out_line(" available.");
@@ -64,7 +64,7 @@ int check_disk(const Command& command) {
     }
     if (command.space < 0) return exit_done;
 
-    const int32_t free = free_disk_bytes(command.drive);
+    const int64_t free = free_disk_bytes(command.drive);
     if (command.space > 0) return space_test(Kind::disk, command.space, free);
     show_figure(Kind::disk, free);
     FreeSpaceRecord record = read_free_space_record(command.drive);
@@ -75,8 +75,8 @@ int check_disk(const Command& command) {
 }
 
 int check_memory(const Command& command) {
-    const int32_t space = command.space < 0 ? 0 : command.space;
-    const int32_t free = free_memory_bytes();
+    const int64_t space = command.space < 0 ? 0 : command.space;
+    const int64_t free = free_memory_bytes();
     if (space > 0) return space_test(Kind::memory, space, free);
     show_figure(Kind::memory, free);
     FreeSpaceRecord record = read_free_space_record(root_of_current_drive);

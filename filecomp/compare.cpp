@@ -1,5 +1,6 @@
 #include "compare.h"
 
+#include "../common/day_count.h"
 #include "../common/frame.h"
 
 namespace {
@@ -7,19 +8,6 @@ namespace {
 enum class Measure { age, size };
 
 using Name = ShortText<80>;
-
-// Days from 1 January 1980 with every fourth year a leap year, so that only
-// the order of two counts means anything. Month 0 counts as January and
-// months 13 to 15 as past December, which keeps every real date in order.
-int64_t day_count(int32_t year, int month, int day) {
-    static constexpr int16_t days_before_month[14] = {0,   0,   31,  59,  90,  120, 151,
-                                                      181, 212, 243, 273, 304, 334, 365};
-    const int64_t y = int64_t(year) - 1980;
-    const int m = month < 1 ? 1 : month > 13 ? 13 : month;
-    const int64_t leap_days_before_year = (y + 3) >> 2;  // floor((y + 3) / 4), years before 1980 too
-    const bool leap_day_passed = (y & 3) == 0 && m > 2;
-    return 365 * y + leap_days_before_year + (leap_day_passed ? 1 : 0) + days_before_month[m] + day - 1;
-}
 
 int32_t seconds_of_day(const dos::FileStamp& s) { return int32_t(s.hour) * 3600 + s.minute * 60 + s.second; }
 

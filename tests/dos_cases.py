@@ -19,7 +19,8 @@ configuration of its own and TZ=UTC, so that file times come out as the
 case gives them.
 
 Expected output is compared byte for byte with CR LF line ends: `stdout`
-has each LF turned into CR LF; for `stdout_regex` the output must end every
+(followed by `stderr`, since DOS writes refusals on standard output) has
+each LF turned into CR LF; for `stdout_regex` the output must end every
 line with CR LF and is matched with CR LF read as LF. State files are the
 same bytes on both builds and are compared as they are.
 """
@@ -180,6 +181,12 @@ def case_batch(number, case, settings):
 
 def check_dos_output(step, out, code):
     problems = []
+    step = dict(step)
+    refusal_text = step.pop("stderr", "")
+    if "stdout" in step:
+        step["stdout"] += refusal_text
+    elif "stdout_regex" in step:
+        step["stdout_regex"] += re.escape(refusal_text)
     if "stdout_regex" in step:
         if re.search(rb"(?<!\r)\n", out):
             problems.append(f"stdout has a line end without CR: {out.decode('latin-1')!r}")

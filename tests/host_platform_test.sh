@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The host's side of a run: standard output that cannot be written (a full
-# disk, a closed pipe) neither ends a program early nor changes its exit code,
-# and Ctrl-C (SIGINT) ends a run with exit code 255 and its output so far.
+# disk, a closed pipe) and a file size limit neither end a program early nor
+# change its exit code, and Ctrl-C (SIGINT) ends a run by SIGINT, as the shell
+# expects, after its output so far.
 set -u
 bin=$1
 failures=0
@@ -21,6 +22,7 @@ expect 1 "help screen to /dev/full" -- sh -c "'$bin/falmer' >/dev/full"
 expect 0 "verdict to /dev/full" -- sh -c "'$bin/falmer' '$dir/NEW' '$dir/OLD' >/dev/full"
 expect 1 "help screen into a closed pipe" -- sh -c "(sleep 0.2; '$bin/falmer'; echo \$? >'$dir/code') | true; exit \$(cat '$dir/code')"
 expect 0 "verdict into a closed pipe" -- sh -c "(sleep 0.2; '$bin/falmer' '$dir/NEW' '$dir/OLD'; echo \$? >'$dir/code') | true; exit \$(cat '$dir/code')"
+expect 0 "a file size limit is a failed write" -- sh -c "ulimit -f 0; BATKIT_MACHINE='$dir/limited' '$bin/kelvo' /S 910405"
 
 # Job control on, so that a background run does not start with SIGINT ignored.
 set -m
@@ -30,11 +32,20 @@ sleep 1.5
 kill -INT $pause
 wait $pause
 code=$?
-if [ "$code" -eq 255 ] && [ "$(head -c 24 "$dir/pause")" = $'\rPausing for 5 seconds. ' ]; then
-    echo "ok   Ctrl-C ends a pause with exit code 255 and keeps its output"
+if [ "$code" -eq 130 ] && [ "$(head -c 24 "$dir/pause")" = $'\rPausing for 5 seconds. ' ]; then
+    echo "ok   Ctrl-C ends a pause by SIGINT and keeps its output"
 else
     echo "FAIL Ctrl-C ends a pause: exit code $code, output $(od -c "$dir/pause" | head -3)"
     failures=$((failures + 1))
 fi
-echo "$(( 5 - failures )) passed, $failures failed"
+# A run the shell started with SIGINT ignored keeps it ignored.
+(trap '' INT; BATKIT_MACHINE=$dir/machine "$bin/kelvo" /P 1 >"$dir/ignored" & pause=$!; sleep 0.3; kill -INT $pause; wait $pause)
+code=$?
+if [ "$code" -eq 0 ] && [ "$(cat "$dir/ignored")" = $'\rPausing for 1 seconds. ' ]; then
+    echo "ok   a run started with SIGINT ignored keeps it ignored"
+else
+    echo "FAIL a run started with SIGINT ignored: exit code $code"
+    failures=$((failures + 1))
+fi
+echo "$(( 7 - failures )) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -16,6 +16,7 @@ A case table is a TOML file:
     ]
     cwd = "SUB"                   # working directory below drive C (optional)
     stdout = "NEW.TXT is newer than OLD.TXT\\n"   # exact bytes, LF line ends
+    stderr = ""                   # exact bytes; nothing when not given
     exit = 0
     after = [ { path = "KELVO.$$$", text = "..." }, { path = "X", absent = true } ]
 
@@ -23,10 +24,15 @@ A case table is a TOML file:
 directory. A file has `text` (exact bytes), or `size` (that many zero
 bytes, sparse; with `allocated = true` written out), an optional `mtime` (UTC, fractions allowed) and an optional
 octal `mode` string; `fifo = true` makes a FIFO and `link = "target"` a
-symbolic link instead. An `after` entry with `fifo = true` or `link = true`
-expects a FIFO or a link still there. `stdout_regex` may stand in for `stdout` where a
-figure depends on the machine (a full match is required). `steps` is a
-list of runs (each with command, stdout, exit, after) sharing one machine;
+symbolic link instead. An `after` entry with `fifo`, `link` or `dir` set
+to true expects a FIFO, a link or a directory there. `stdout_regex` may stand in for `stdout` where a
+figure depends on the machine (a full match is required). A step that
+gives `stderr` (a refusal) and no `stdout` expects nothing on standard
+output; the DOS build writes refusals on standard output, so there the
+output expected is `stdout` followed by `stderr`. On the host
+`stderr_regex` may stand in for `stderr`. `steps` is a
+list of runs (each with command, stdout, exit, after, and a `program` of its
+own where it runs another) sharing one machine;
 `only = "host"` or `"dos"` with `why` limits a case to one build.
 
 `mounts` gives directories below the machine directory a file system of
@@ -62,7 +68,10 @@ def load_cases(path):
     cases = []
     for case in table.get("case", []):
         steps = case.get("steps") or [{k: case[k] for k in ("command", "argv", "stdout", "stdout_regex",
-                                                           "exit", "after") if k in case}]
+                                                           "stderr", "stderr_regex", "exit", "after") if k in case}]
+        for step in steps:
+            if "stderr" in step and "stdout" not in step and "stdout_regex" not in step:
+                step["stdout"] = ""
         cases.append(dict(case, steps=steps, program=case.get("program", program)))
     return cases
 
@@ -152,11 +161,12 @@ def check_after(step, drive_c, machine):
             if os.path.lexists(target):
                 problems.append(f"{entry.get('path', entry.get('machine_path'))} should not exist")
             continue
-        if entry.get("fifo") or entry.get("link"):
-            kind = "a FIFO" if entry.get("fifo") else "a link"
-            there = stat.S_ISFIFO(os.lstat(target).st_mode) if entry.get("fifo") else os.path.islink(target)
-            if not there:
-                problems.append(f"{entry.get('path', entry.get('machine_path'))} should still be {kind}")
+        kinds = {"fifo": ("a FIFO", lambda t: os.path.lexists(t) and stat.S_ISFIFO(os.lstat(t).st_mode)),
+                 "link": ("a link", os.path.islink), "dir": ("a directory", os.path.isdir)}
+        kind = next((k for k in kinds if entry.get(k)), None)
+        if kind:
+            if not kinds[kind][1](target):
+                problems.append(f"{entry.get('path', entry.get('machine_path'))} should still be {kinds[kind][0]}")
             continue
         try:
             with open(target, "rb") as f:
@@ -196,14 +206,18 @@ def run_host(case, bindir):
         for number, step in enumerate(case["steps"], 1):
             argv = step["argv"] if "argv" in step else step.get("command", "").split()
             try:
-                result = subprocess.run([os.path.join(bindir, case["program"])] + argv, cwd=cwd, env=env,
+                result = subprocess.run([os.path.join(bindir, step.get("program", case["program"]))] + argv, cwd=cwd, env=env,
                                         stdin=subprocess.DEVNULL, capture_output=True, timeout=case.get("timeout", 60))
             except subprocess.TimeoutExpired:
                 problems.append(f"step {number}: did not end within {case.get('timeout', 60)} s")
                 break
             found = check_output(step, result.stdout, result.returncode) + check_after(step, drive_c, machine)
-            if result.stderr and "stderr" not in step:
-                found.append(f"stderr: {result.stderr.decode(errors='replace')}")
+            errors = result.stderr.decode("latin-1")
+            if "stderr_regex" in step:
+                if not re.fullmatch(step["stderr_regex"], errors, re.S):
+                    found.append(f"stderr was {errors!r}\n      expected /{step['stderr_regex']}/")
+            elif errors != step.get("stderr", ""):
+                found.append(f"stderr was {errors!r}\n      expected {step.get('stderr', '')!r}")
             problems += [f"step {number}: {p}" if len(case["steps"]) > 1 else p for p in found]
         unmount_file_systems(case, machine)
         make_removable(machine)

@@ -1,12 +1,14 @@
-// The command tail, standard output, console input and the end of a run.
+// The command tail and its words, standard output, console input and the end of a run.
 #include "../services.h"
 #include "calls.h"
+#include "command_words.h"
 #include "start.h"
 
 namespace {
 
 char tail[127];
 int tail_length = 0;
+dos_words::Words words;
 
 // Standard output is gathered here and handed to DOS in pieces.
 char output[512];
@@ -46,11 +48,18 @@ void dos_start::take_command_tail() {
         tail[tail_length] = psp_tail[tail_length];
         ++tail_length;
     }
+    words = dos_words::split({tail, tail_length});
 }
 
 namespace dos {
 
+int command_word_count() { return words.count; }
+
+Text command_word(int n) { return {tail + words.start[n - 1], words.length[n - 1]}; }
+
 Text command_tail() { return {tail, tail_length}; }
+
+bool help_options_taken() { return false; }
 
 void write_standard_output(Text bytes) {
     for (int i = 0; i < bytes.length && !output_failed; ++i) {
@@ -62,6 +71,11 @@ void write_standard_output(Text bytes) {
 void flush_standard_output() { write_pending(); }
 
 Text line_end() { return "\r\n"; }
+
+void write_refusal(Text line) {
+    write_standard_output(line);
+    write_standard_output(line_end());
+}
 
 bool ends_directory_part(char c) { return c == '\\' || c == ':'; }
 

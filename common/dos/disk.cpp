@@ -1,4 +1,5 @@
-// Drives and directories: reset, current drive, current directory, free space.
+// Drives and directories: reset, current drive, current directory, free
+// space; and the memory the program leaves free.
 #include "../services.h"
 #include "calls.h"
 
@@ -43,7 +44,9 @@ int change_directory(Text path) {
     return dos_calls::call_dos_with_path(r, path);
 }
 
-int32_t free_disk_bytes(int drive) {
+int figure_bits() { return 32; }
+
+int64_t free_disk_bytes(int drive) {
     dos_calls::Registers r;
     r.ax = 0x3600;
     r.dx = uint8_t(drive);
@@ -52,6 +55,16 @@ int32_t free_disk_bytes(int drive) {
     // Large FAT16 drives can hold more than the signed 32-bit figure shows.
     const uint64_t bytes = uint64_t(r.ax) * r.bx * r.cx;
     return bytes > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(bytes);
+}
+
+// The largest block DOS could still give, now that start-up has cut the
+// program's own block down to its segment.
+int64_t free_memory() {
+    dos_calls::Registers r;
+    r.ax = 0x4800;
+    r.bx = 0xFFFF;  // more than there can be: DOS refuses and tells the largest block
+    dos_calls::call_dos(r);
+    return int32_t(r.bx) * 16;
 }
 
 }  // namespace dos

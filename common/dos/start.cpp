@@ -1,7 +1,6 @@
 // Start of a .COM program: a stack of its own, zeroed BSS, the memory block
 // cut down to what the program needs, the coprocessor, the command tail and
-// the break and critical-error handlers, then the program. And the memory
-// the program leaves free.
+// the break and critical-error handlers, then the program.
 #include "../frame.h"
 #include "../services.h"
 #include "calls.h"
@@ -11,13 +10,54 @@ extern "C" [[noreturn]] void start_program();
 extern "C" [[noreturn]] void break_program();
 
 // DOS enters at offset 100h with SP near the end of the memory it gave the
-// program. PSP:02h holds the first segment past that memory; a machine that
-// gave less than the image, its data and its stack is told so and left.
+// program. The processor is checked first, in instructions an 8086 has
+// (16-bit operands, short jumps), since everything after it needs a 386 and
+// its coprocessor:
+// - FLAGS bits 12 to 15 are always set on an 8086 and always clear on a 286
+//   in real mode; a 386 lets a program change some of them (NT, bit 14, even
+//   in virtual-8086 mode under a memory manager, which keeps IOPL its own).
+// - FNSTSW after FNINIT stores a zero status word only where a coprocessor
+//   answers (elsewhere the word keeps what was put there), and the control
+//   word FNINIT leaves has all six exception masks set.
+// Then PSP:02h holds the first segment past the program's memory; a machine
+// that gave less than the image, its data and its stack is told so and left.
 __asm__(
     ".section .startup, \"ax\"\n"
     ".globl _start\n"
     "_start:\n"
     "    cld\n"
+    "    pushfw\n"
+    "    popw %cx\n"
+    "    movw %cx, %ax\n"
+    "    andw $0x0FFF, %ax\n"
+    "    pushw %ax\n"
+    "    popfw\n"
+    "    pushfw\n"
+    "    popw %ax\n"
+    "    andw $0xF000, %ax\n"
+    "    cmpw $0xF000, %ax\n"
+    "    je 2f\n"
+    "    movw %cx, %ax\n"
+    "    orw $0xF000, %ax\n"
+    "    pushw %ax\n"
+    "    popfw\n"
+    "    pushfw\n"
+    "    popw %ax\n"
+    "    pushw %cx\n"
+    "    popfw\n"
+    "    testw $0xF000, %ax\n"
+    "    jz 2f\n"
+    "    fninit\n"
+    "    movw $0x5A5A, coprocessor_word\n"
+    "    fnstsw coprocessor_word\n"
+    "    cmpw $0, coprocessor_word\n"
+    "    jne 2f\n"
+    "    fnstcw coprocessor_word\n"
+    "    movw coprocessor_word, %ax\n"
+    "    andw $0x103F, %ax\n"
+    "    cmpw $0x003F, %ax\n"
+    "    jne 2f\n"
+    "processor_checked:\n"
     "    movw 0x02, %ax\n"
     "    movw %cs, %dx\n"
     "    subw %dx, %ax\n"
@@ -31,13 +71,19 @@ __asm__(
     "    rep stosb\n"
     "    calll start_program\n"
     "1:  movw $not_enough_memory, %dx\n"
-    "    movb $0x09, %ah\n"
+    "    jmp 3f\n"
+    "2:  movw $needs_386, %dx\n"
+    "3:  movb $0x09, %ah\n"
     "    int $0x21\n"
     "    movw $0x4CFF, %ax\n"
     "    int $0x21\n"
+    "coprocessor_word:\n"
+    "    .word 0\n"
     "not_enough_memory:\n"
     "    .ascii \"Not enough memory.\\r\\n$\"\n"
-
+    "needs_386:\n"
+    "    .ascii \"This program needs a 386 with a maths coprocessor.\\r\\n$\"\n"
+    "\n"
     // INT 23h, Ctrl-C or Ctrl-Break seen by DOS. DOS has put back the
     // registers of the program's own call, stack included.
     ".globl break_handler\n"
@@ -94,12 +140,3 @@ extern "C" void start_program() {
 }
 
 extern "C" void break_program() { dos::terminate(exit_broken_off); }
-
-// The largest block DOS could still give, now that the program holds only its own segment.
-int32_t dos::free_memory() {
-    dos_calls::Registers r;
-    r.ax = 0x4800;
-    r.bx = 0xFFFF;  // more than there can be: DOS refuses and tells the largest block
-    dos_calls::call_dos(r);
-    return int32_t(r.bx) * 16;
-}

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "host.h"
+
 namespace host {
 namespace {
 
@@ -33,7 +35,7 @@ std::optional<int64_t> answer_within_bound(const std::function<int64_t()>& call)
     }
     if (child == 0) {
         // Ctrl-C reaches the whole process group; only the parent reports it.
-        ::signal(SIGINT, SIG_DFL);
+        host::leave_break_handling();
         ::close(ends[0]);
         const int64_t result = call();
         const bool sent = ::write(ends[1], &result, sizeof result) == ssize_t(sizeof result);

@@ -1,68 +1,90 @@
-// Start of a run, standard output, break handling and the end of a run.
+// Standard output and refusals, the end of a run, and the signals that end
+// it early.
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <string>
 
 #include "../frame.h"
 #include "../services.h"
 #include "host.h"
+#include "terminal.h"
 
 namespace {
 
-std::string tail;
-
-// Standard output is gathered here and written in large pieces. The break
+// Standard output is gathered here and written in large pieces. The signal
 // handler writes what is pending, so the indexes are what it may read.
 char output[1 << 16];
 volatile sig_atomic_t output_begin = 0, output_end = 0;
-bool output_failed = false;
+volatile sig_atomic_t output_failed = 0;
 
-void write_pending() {
-    while (!output_failed && output_begin < output_end) {
-        const ssize_t written = ::write(STDOUT_FILENO, output + output_begin, size_t(output_end - output_begin));
-        if (written > 0)
-            output_begin = output_begin + sig_atomic_t(written);
-        else if (written < 0 && errno != EINTR)
-            output_failed = true;
+// Writes all of the bytes, or stops at the first failure.
+bool write_all(int descriptor, const char* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t written = ::write(descriptor, bytes, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes += written;
+        count -= size_t(written);
     }
-    output_begin = 0;
-    output_end = 0;
+    return true;
 }
 
-void on_break(int) {
+// The buffer is emptied before the write, so that a signal that ends the run
+// during the write does not write the same bytes again.
+void write_pending() {
+    const sig_atomic_t begin = output_begin, end = output_end;
+    output_begin = 0;
+    output_end = 0;
+    if (!output_failed && begin < end && !write_all(STDOUT_FILENO, output + begin, size_t(end - begin)))
+        output_failed = 1;
+}
+
+// Signals that end a run as the shell expects: the pending output written, the
+// terminal put back, then the run ends by the same signal, so that the shell
+// sees it (status 128 + n) and a script stops, as Ctrl-C stops DOS's batch.
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+[[noreturn]] void end_by_signal(int signal_number) {
     write_pending();
-    ::_exit(exit_broken_off);
+    host::restore_terminal();
+    ::signal(signal_number, SIG_DFL);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, signal_number);
+    ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    ::raise(signal_number);
+    ::_exit(128 + signal_number);
 }
 
 }  // namespace
 
-void host::set_command_tail(int argc, char** argv) {
-    tail.clear();
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) tail += ' ';
-        tail += argv[i];
+void host::install_break_handling() {
+    for (const int signal_number : ending_signals) {
+        // A run started with a signal ignored (SIGINT in the background) keeps it ignored, as the shell intends.
+        struct sigaction inherited;
+        if (sigaction(signal_number, nullptr, &inherited) != 0 || inherited.sa_handler == SIG_IGN) continue;
+        struct sigaction action = {};
+        action.sa_handler = end_by_signal;
+        sigemptyset(&action.sa_mask);
+        for (const int other : ending_signals) sigaddset(&action.sa_mask, other);
+        sigaction(signal_number, &action, nullptr);
     }
+    // A closed pipe or a file size limit is a failed write, like a full disk.
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 }
 
-void host::install_break_handling() {
-    // A run started in the background with SIGINT ignored keeps it ignored,
-    // as the shell intends.
-    struct sigaction inherited;
-    if (sigaction(SIGINT, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN) {
-        struct sigaction action = {};
-        action.sa_handler = on_break;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, nullptr);
+void host::leave_break_handling() {
+    for (const int signal_number : ending_signals) {
+        struct sigaction current;
+        if (sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == end_by_signal)
+            signal(signal_number, SIG_DFL);
     }
-    signal(SIGPIPE, SIG_IGN);
 }
 
 namespace dos {
-
-Text command_tail() { return {tail.data(), int(tail.size())}; }
 
 void write_standard_output(Text bytes) {
     for (int i = 0; i < bytes.length && !output_failed;) {
@@ -79,10 +101,20 @@ void flush_standard_output() { write_pending(); }
 
 Text line_end() { return "\n"; }
 
+void write_refusal(Text line) {
+    write_pending();
+    char bytes[256];
+    const int length = line.length < int(sizeof bytes) - 1 ? line.length : int(sizeof bytes) - 1;
+    for (int i = 0; i < length; ++i) bytes[i] = line[i];
+    bytes[length] = '\n';
+    write_all(STDERR_FILENO, bytes, size_t(length + 1));
+}
+
 bool ends_directory_part(char c) { return c == '\\' || c == ':' || c == '/'; }
 
 void terminate(int exit_code) {
     write_pending();
+    host::restore_terminal();
     std::exit(exit_code);
 }
 

@@ -80,25 +80,27 @@ int change_directory(Text path) {
     return no_error;
 }
 
-int32_t free_disk_bytes(int drive) {
+int figure_bits() { return 64; }
+
+int64_t free_disk_bytes(int drive) {
     const int letter = drive_letter_index(drive);
     if (!host::drive_answers(letter)) return -1;
     const std::string root = host::drive_root(letter);
-    return int32_t(host::answer_within_bound([&root]() -> int64_t {
-                       struct statvfs figures;
-                       if (::statvfs(root.c_str(), &figures) != 0) return -1;
-                       const unsigned long long bytes = (unsigned long long)figures.f_bavail * figures.f_frsize;
-                       return int64_t(std::min<unsigned long long>(bytes, INT32_MAX));
-                   }).value_or(-1));
+    return host::answer_within_bound([&root]() -> int64_t {
+               struct statvfs figures;
+               if (::statvfs(root.c_str(), &figures) != 0) return -1;
+               const unsigned long long bytes = (unsigned long long)figures.f_bavail * figures.f_frsize;
+               return int64_t(std::min<unsigned long long>(bytes, INT64_MAX));
+           }).value_or(-1);
 }
 
-int32_t free_memory() {
+int64_t free_memory() {
     int64_t available = kilobyte_line("/proc/meminfo", "MemAvailable:").value_or(-1);
     struct sysinfo system;
     if (available < 0) available = ::sysinfo(&system) == 0 ? int64_t(system.freeram) * system.mem_unit : 0;
     available = std::min({available, left_under(RLIMIT_AS, kilobyte_line("/proc/self/status", "VmSize:")),
                           left_under(RLIMIT_DATA, kilobyte_line("/proc/self/status", "VmData:"))});
-    return int32_t(std::min<int64_t>(available, INT32_MAX));
+    return available;
 }
 
 }  // namespace dos

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../services.h"
+#include "civil_time.h"
 #include "machine.h"
 #include "paths.h"
 #include "read_only.h"
@@ -95,9 +96,8 @@ bool describe(int directory, const char* name, uint8_t attributes, FindRecord& r
     int64_t year;
     int month, day;
     const int64_t seconds = status.st_mtim.tv_sec;
-    const int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
-    const int64_t second_of_day = seconds - days * 86400;
-    host::civil_from_days(days, year, month, day);
+    const int64_t second_of_day = host::second_of_day(seconds);
+    host::civil_from_days(host::day_of(seconds), year, month, day);
     record.attribute = attribute;
     record.stamp = {int32_t(year), uint8_t(month), uint8_t(day), uint8_t(second_of_day / 3600),
                     uint8_t(second_of_day / 60 % 60), uint8_t(second_of_day % 60), uint32_t(status.st_mtim.tv_nsec)};

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <string>
+#include <unistd.h>
 
+#include <string>
+#include <vector>
+
+#include "../../common/dos/command_words.h"
 #include "../../common/frame.h"
 #include "../../common/host/host.h"
+#include "../../common/services.h"
 #include "../../common/text_file.h"
 #include "host_fixture.h"
 
@@ -48,6 +53,48 @@ TEST(DecimalText, WritesEveryValue) {
     EXPECT_EQ(str(decimal_text(1457664)), "1457664");
     EXPECT_EQ(str(decimal_text(2147483647)), "2147483647");
     EXPECT_EQ(str(decimal_text(INT32_MIN)), "-2147483648");
+    EXPECT_EQ(str(decimal_text(68719476736)), "68719476736");
+    EXPECT_EQ(str(decimal_text(1000000000000000000)), "1000000000000000000");
+    EXPECT_EQ(str(decimal_text(INT64_MAX)), "9223372036854775807");
+    EXPECT_EQ(str(decimal_text(INT64_MIN)), "-9223372036854775808");
+}
+
+struct ByteCountCase {
+    const char* text;
+    bool accepted;
+    int64_t value;
+};
+
+// The host's figures are 64-bit; the same form as read_whole_number.
+TEST(ReadByteCount, TakesSixtyFourBitsOnTheHost) {
+    ASSERT_EQ(dos::figure_bits(), 64);
+    const ByteCountCase cases[] = {
+        {"0", true, 0},
+        {"3000000000", true, 3000000000},
+        {"50000000000", true, 50000000000},
+        {"9223372036854775807", true, INT64_MAX},
+        {"-9223372036854775807", true, -INT64_MAX},
+        {" +12", true, 12},
+        {"$FFFFFFFF", true, 4294967295},
+        {"$FFFFFFFFFFFFFFFF", true, -1},
+        {"$8000000000000000", true, INT64_MIN},
+        {"$00000000000000000001", true, 1},
+        {"9223372036854775808", false, 0},
+        {"-9223372036854775808", false, 0},
+        {"99999999999999999999", false, 0},
+        {"$10000000000000000", false, 0},
+        {"12 ", false, 0},
+        {"$", false, 0},
+        {"", false, 0},
+    };
+    for (const ByteCountCase& c : cases) {
+        int64_t value = 12345;
+        const Text text{c.text, int(std::char_traits<char>::length(c.text))};
+        EXPECT_EQ(read_byte_count(text, value), c.accepted) << c.text;
+        if (c.accepted) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
 }
 
 void set_arguments(std::initializer_list<const char*> words) {
@@ -56,32 +103,72 @@ void set_arguments(std::initializer_list<const char*> words) {
     host::set_command_tail(int(argv.size()), argv.data());
 }
 
-TEST(ArgumentWords, SplitAtControlCharactersAndBlanks) {
-    set_arguments({"a  b\tc", "\"two", "words\"", "\x01x\x7f"});
-    ASSERT_EQ(argument_count(), 6);
-    EXPECT_EQ(str(argument_word(1)), "a");
-    EXPECT_EQ(str(argument_word(2)), "b");
-    EXPECT_EQ(str(argument_word(3)), "c");
-    EXPECT_EQ(str(argument_word(4)), "\"two");
-    EXPECT_EQ(str(argument_word(5)), "words\"");
-    EXPECT_EQ(str(argument_word(6)), "x\x7f");
+TEST(ArgumentWords, EachArgumentIsOneWordTrimmedAndEmptyOnesDropped) {
+    set_arguments({"a  b\tc", " \t\"two\n", "", "\x01x\x7f\x20", "   "});
+    ASSERT_EQ(argument_count(), 3);
+    EXPECT_EQ(str(argument_word(1)), "a  b\tc");
+    EXPECT_EQ(str(argument_word(2)), "\"two");
+    EXPECT_EQ(str(argument_word(3)), "x\x7f");
     EXPECT_EQ(str(argument_word(0)), "");
-    EXPECT_EQ(str(argument_word(7)), "");
+    EXPECT_EQ(str(argument_word(4)), "");
+    EXPECT_EQ(str(dos::command_tail()), "a  b\tc \"two x\x7f");
 
     set_arguments({});
     EXPECT_EQ(argument_count(), 0);
     EXPECT_EQ(str(argument_word(1)), "");
-    set_arguments({"", " "});
-    EXPECT_EQ(argument_count(), 0);
+    EXPECT_EQ(str(dos::command_tail()), "");
 }
 
-TEST(ArgumentWords, HelpWordIsExactlyOneQuestionMark) {
+TEST(DosCommandTail, SplitAtControlCharactersAndBlanks) {
+    const Text tail = "a  b\tc \"two words\" \x01x\x7f ";
+    const dos_words::Words words = dos_words::split(tail);
+    const char* expected[] = {"a", "b", "c", "\"two", "words\"", "x\x7f"};
+    ASSERT_EQ(words.count, 6);
+    for (int i = 0; i < words.count; ++i)
+        EXPECT_EQ(std::string(tail.chars + words.start[i], words.length[i]), expected[i]) << i;
+    EXPECT_EQ(dos_words::split("  \t ").count, 0);
+
+    // 127 characters hold at most 64 words.
+    std::string most;
+    for (int i = 0; i < 64; ++i) most += "x ";
+    EXPECT_EQ(dos_words::split({most.data(), 127}).count, 64);
+}
+
+TEST(ArgumentWords, HelpWordIsExactlyOneQuestionMarkOrAHelpOptionAlone) {
+    for (const char* word : {"?", "--help", "-h", "--version"}) {
+        set_arguments({word});
+        EXPECT_TRUE(help_word_given()) << word;
+    }
     set_arguments({"?", "x"});
     EXPECT_TRUE(help_word_given());
-    for (const char* word : {"/?", "??", "x"}) {
+    for (const char* word : {"/?", "??", "x", "--HELP", "-H", "--versio", "-help"}) {
         set_arguments({word});
         EXPECT_FALSE(help_word_given()) << word;
     }
+    set_arguments({"--help", "x"});
+    EXPECT_FALSE(help_word_given());
+}
+
+// On a terminal both streams are one: the output written before a refusal comes before it.
+TEST(Refusal, ComesAfterTheOutputWrittenBeforeIt) {
+    char name[] = "/tmp/batkit-refusal-XXXXXX";
+    const int both = mkstemp(name);
+    ASSERT_GE(both, 0);
+    const int saved_out = dup(STDOUT_FILENO), saved_error = dup(STDERR_FILENO);
+    dup2(both, STDOUT_FILENO);
+    dup2(both, STDERR_FILENO);
+    write_out("outcome, ");
+    dos::write_refusal("Refused.");
+    dos::flush_standard_output();
+    dup2(saved_out, STDOUT_FILENO);
+    dup2(saved_error, STDERR_FILENO);
+    close(saved_out);
+    close(saved_error);
+    char bytes[64] = {};
+    const ssize_t count = pread(both, bytes, sizeof bytes - 1, 0);
+    close(both);
+    unlink(name);
+    EXPECT_EQ(std::string(bytes, size_t(count > 0 ? count : 0)), "outcome, Refused.\n");
 }
 
 TEST(UpperCase, TouchesOnlyAsciiLetters) {

@@ -15,6 +15,7 @@
 #include "../../common/host/drive_answers.h"
 #include "../../common/host/drives.h"
 #include "../../common/host/machine.h"
+#include "../../common/host/machine_state.h"
 
 class ScratchDirectory : public ::testing::Test {
 protected:
@@ -64,6 +65,7 @@ protected:
 
 private:
     static void forget_drives() {
+        host::forget_machine_state();
         host::forget_drive_state();
         host::forget_drive_answers();
     }

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <string>
 
+#include "../../common/host/civil_time.h"
 #include "host_fixture.h"
 
 namespace {
@@ -11,6 +12,7 @@ using Machine = ScratchMachine;
 TEST_F(Machine, DefaultsWithoutAFile) {
     host::load_machine_config();
     const std::string here = std::filesystem::current_path();
+    std::filesystem::remove(here + "/C");
     EXPECT_EQ(host::drive_root(2), here + "/C");
     EXPECT_FALSE(std::filesystem::exists(here + "/C"));  // looking a drive up creates nothing
     EXPECT_EQ(host::drive_root(25), "/");
@@ -19,26 +21,41 @@ TEST_F(Machine, DefaultsWithoutAFile) {
     EXPECT_EQ(host::drive_root(0), "");
     EXPECT_EQ(host::current_drive(), 2);
     EXPECT_FALSE(host::machine_config().power_on);
+    EXPECT_TRUE(host::machine_config().drive_read_only[25]);
+    EXPECT_FALSE(host::machine_config().drive_read_only[2]);
+}
+
+TEST_F(Machine, MakesTheMachineDirectoryWithItsParentsOrRefusesIt) {
+    setenv("BATKIT_MACHINE", "new/pcs/one", 1);
+    host::load_machine_config();
+    EXPECT_TRUE(std::filesystem::is_directory("new/pcs/one/C"));
+    std::ofstream("in the way") << "a file";
+    for (const char* directory : {"in the way", "in the way/below"}) {
+        setenv("BATKIT_MACHINE", directory, 1);
+        EXPECT_EXIT(host::load_machine_config(), ::testing::ExitedWithCode(1),
+                    "^batkit: in the way.*: the machine directory (is not a directory|cannot be created)")
+            << directory;
+    }
 }
 
 TEST_F(Machine, ReadsDrivesAndClockWithComments) {
-    write_ini("; a machine\n[drives]\nd = disk d ; inline comment\nC =\nZ = /srv\nE = /mnt/e Read-Only\ncurrent = d:\n"
-              "[Clock]\npower_on = 1991-04-05 13:23:07\n");
+    write_ini("; a machine\n[drives]\nd = disk d ; inline comment\nC =\nZ = /srv\ncurrent = d:\n"
+              "e = ~/floppy Read-Only\n[Clock]\npower_on = 1991-04-05 13:23:07\n");
     host::load_machine_config();
     const std::string here = std::filesystem::current_path();
     EXPECT_EQ(host::drive_root(3), here + "/disk d");
     EXPECT_EQ(host::drive_root(2), "");
     EXPECT_EQ(host::drive_root(25), "/srv");
-    EXPECT_FALSE(host::drive_read_only(25));
-    EXPECT_EQ(host::drive_root(4), "/mnt/e");
-    EXPECT_TRUE(host::drive_read_only(4));
+    EXPECT_FALSE(host::machine_config().drive_read_only[25]);
+    EXPECT_EQ(host::drive_root(4), std::string(getenv("HOME")) + "/floppy");
+    EXPECT_TRUE(host::machine_config().drive_read_only[4]);
     EXPECT_EQ(host::current_drive(), 3);
     EXPECT_EQ(host::machine_config().power_on, host::civil_seconds(1991, 4, 5, 13, 23, 7));
 }
 
 TEST_F(Machine, RefusesBadKeysAndValuesNamingFileLineAndKey) {
     const struct {
-        const char* ini;
+        std::string ini;
         const char* message;
     } cases[] = {
         {"[drives]\ncolour = red\n", "machine.ini, line 2: unknown key COLOUR in \\[DRIVES\\]"},
@@ -48,31 +65,31 @@ TEST_F(Machine, RefusesBadKeysAndValuesNamingFileLineAndKey) {
         {"[serial ports]\n", "line 1: unknown section \\[SERIAL PORTS\\]"},
         {"[drives]\njust words\n", "line 2: expected key = value"},
         {"C = C\n", "line 1: unknown key C"},
+        {"[drives]\nZ = read-only\n", "line 2: bad value \"read-only\" for key Z"},
+        {std::string("[drives]\ncurrent = C\0junk\n", 26), "line 2: bad value \"C\\\\x00junk\" for key CURRENT"},
+        {std::string("[clock]\npower_on = 1991-04-05 13:23:07\0\n", 40), "line 2: bad value .* for key POWER_ON"},
+        {"[drives]\ncurrent = " + std::string(16 << 20, 'x') + "\n",
+         "line 2: bad value \"x{40}\\.\\.\\.\" for key CURRENT \\(expected"},
     };
     for (const auto& c : cases) {
         write_ini(c.ini);
-        EXPECT_EXIT(host::load_machine_config(), ::testing::ExitedWithCode(1), c.message) << c.ini;
+        EXPECT_EXIT(host::load_machine_config(), ::testing::ExitedWithCode(1), c.message) << c.ini.substr(0, 80);
     }
 }
 
-TEST_F(Machine, StateSurvivesAndDamageReadsAsPowerOn) {
-    host::load_machine_config();
-    EXPECT_FALSE(host::read_machine_state().clock_started);
-    host::change_machine_state([](host::MachineState& state) {
-        state.clock_started = true;
-        state.clock_offset_seconds = -86400;
-    });
-    EXPECT_TRUE(host::read_machine_state().clock_started);
-    EXPECT_EQ(host::read_machine_state().clock_offset_seconds, -86400);
-
-    std::fstream state("state", std::ios::in | std::ios::out | std::ios::binary);
-    state.seekp(30);
-    state.put('\x55');
-    state.close();
-    EXPECT_FALSE(host::read_machine_state().clock_started);
-
-    std::ofstream("state") << "garbage";
-    EXPECT_FALSE(host::read_machine_state().clock_started);
+TEST_F(Machine, RefusesAMachineIniThatCannotBeRead) {
+    std::filesystem::create_directory("machine.ini");
+    EXPECT_EXIT(host::load_machine_config(), ::testing::ExitedWithCode(1), "machine.ini: cannot be read");
+    std::filesystem::remove("machine.ini");
+    ASSERT_EQ(::mkfifo("machine.ini", 0666), 0);
+    EXPECT_EXIT(host::load_machine_config(), ::testing::ExitedWithCode(1),
+                "machine.ini: cannot be read \\(not a regular file\\)");
+    std::filesystem::remove("machine.ini");
+    if (::geteuid() != 0) {
+        write_ini("");
+        ::chmod("machine.ini", 0);
+        EXPECT_EXIT(host::load_machine_config(), ::testing::ExitedWithCode(1), "machine.ini: cannot be read");
+    }
 }
 
 TEST(Calendar, CivilDaysRoundTrip) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../../common/host/machine.h"
+#include "../../common/host/civil_time.h"
 #include "../../date/calendar.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../../common/host/machine.h"
+#include "../../common/host/machine_state.h"
 #include "../../common/services.h"
 #include "../../date/clock_texts.h"
 #include "host_fixture.h"
@@ -40,11 +41,15 @@ TEST_F(Clock, StartsAtPowerOnAndKeepsRunningFromThere) {
     EXPECT_EQ(t.hour, 13);
     EXPECT_EQ(t.minute, 23);
     EXPECT_LE(t.second - 7, 1);
-    EXPECT_TRUE(host::read_machine_state().clock_started);
-    // Once started, a changed machine.ini does not set the clock back.
-    std::ofstream("machine.ini") << "[clock]\npower_on = 2001-01-01 00:00:00\n";
-    host::load_machine_config();
+    EXPECT_TRUE(pc::clock_started(host::machine_state().clock));
+    // Once started, the same machine.ini lets it run on; a changed power_on starts it again.
+    start_machine("[clock]\npower_on = 1991-04-05 13:23:07\n");
     EXPECT_EQ(date_now(), "1991-4-5");
+    EXPECT_TRUE(dos::set_date({1992, 2, 29}));
+    start_machine("[clock]\npower_on = 1991-04-05 13:23:07\n");
+    EXPECT_EQ(date_now(), "1992-2-29");
+    start_machine("[clock]\npower_on = 2001-01-01 00:00:00\n");
+    EXPECT_EQ(date_now(), "2001-1-1");
 }
 
 TEST_F(Clock, FollowsTheHostWithoutPowerOnUntilADateIsSet) {
@@ -79,6 +84,7 @@ TEST_F(Clock, SetDateShiftsWholeDaysAndRefusesWhatDosRefuses) {
     EXPECT_TRUE(dos::set_date({1980, 1, 1}));
     EXPECT_EQ(date_now(), "1980-1-1");
     // The date set is kept for later runs.
+    host::forget_machine_state();
     host::load_machine_config();
     EXPECT_EQ(date_now(), "1980-1-1");
 }

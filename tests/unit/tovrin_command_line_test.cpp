@@ -23,7 +23,7 @@ struct CommandCase {
     const char* tail;
     Job job;
     char drive;
-    int32_t space;
+    int64_t space;
     const char* path;
 };
 
@@ -45,10 +45,13 @@ TEST(TovrinCommandLine, ReadsEachForm) {
         {"/M -5", Job::memory, 'A', -5, ""},
         {"/M $FFFF", Job::memory, 'A', 65535, ""},
         {"/M dos", Job::invalid_option, 'A', -1, ""},
-        {"/M 12345678901", Job::invalid_option, 'A', -1, ""},
+        {"/M 12345678901", Job::memory, 'A', 12345678901, ""},
+        {"/M 9223372036854775808", Job::invalid_option, 'A', -1, ""},
         {"c 1990", Job::disk, 'C', 1990, ""},
         {"c -5", Job::disk, 'C', -5, ""},
-        {"c 12345678901", Job::disk, 'C', -1, "12345678901"},
+        {"c 9223372036854775807", Job::disk, 'C', INT64_MAX, ""},
+        {"c $FFFFFFFF", Job::disk, 'C', 4294967295, ""},
+        {"c 9223372036854775808", Job::disk, 'C', -1, "9223372036854775808"},
         {"d dos", Job::disk, 'D', -1, "DOS"},
         {"d dos\\", Job::disk, 'D', -1, "DOS"},
         {"d \\dos\\", Job::disk, 'D', -1, "\\DOS"},

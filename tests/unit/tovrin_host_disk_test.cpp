@@ -77,7 +77,7 @@ TEST_F(HostDisk, FreeMemoryFollowsTheProcesssLimits) {
                   getrlimit(RLIMIT_DATA, &limit);
                   limit.rlim_cur = rlim_t(data_kilobytes * 1024 + room);
                   if (data_kilobytes < 0 || setrlimit(RLIMIT_DATA, &limit) != 0) return cannot_set_up;
-                  const int32_t free = dos::free_memory();
+                  const int64_t free = dos::free_memory();
                   return free <= room && free > room - (1 << 20) ? 0 : 1;
               }),
               0);

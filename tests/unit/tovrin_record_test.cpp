@@ -16,8 +16,8 @@ std::string record_bytes(const std::string& path) {
 
 struct RecordCase {
     const char* content;
-    int32_t disk;
-    int32_t memory;
+    int64_t disk;
+    int64_t memory;
 };
 
 TEST_F(FreeSpaceRecordFile, ReadsTwoNumbersOneALineWhateverTheLineEnds) {
@@ -34,7 +34,8 @@ TEST_F(FreeSpaceRecordFile, ReadsTwoNumbersOneALineWhateverTheLineEnds) {
         {"x12\r\n5\r\n", -1, -1},
         {"12x\r\n5\r\n", -1, -1},
         {"$10\r\n5\r\n", -1, -1},
-        {"2147483648\r\n5\r\n", -1, -1},
+        {"9223372036854775807\r\n68719476736\r\n", INT64_MAX, 68719476736},
+        {"9223372036854775808\r\n5\r\n", -1, -1},
         {"12\r\nx\r\n", 12, -1},
         {"12\r\n$10\r\n", 12, -1},
     };

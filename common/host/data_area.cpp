@@ -1,0 +1,11 @@
+// The BIOS data area of the emulated PC.
+#include "../services.h"
+#include "machine_state.h"
+
+namespace bios {
+
+uint8_t read_data_area(uint16_t offset) { return pc::read_byte(host::machine_state().bda, offset); }
+
+void write_data_area(uint16_t offset, uint8_t value) { pc::write_byte(host::machine_state().bda, offset, value); }
+
+}  // namespace bios

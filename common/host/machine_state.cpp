@@ -1,0 +1,114 @@
+#include "machine_state.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "machine.h"
+#include "state_file.h"
+#include "state_format.h"
+#include "state_lock.h"
+
+namespace host {
+namespace {
+
+struct Store {
+    bool loaded = false;
+    MachineState working;   // what this run sees
+    MachineState base;      // the state as last read or written: working less this run's changes
+    FileIdentity identity;  // of the file that base came from
+    bool lock_failed = false;  // once the lock could not be had, the run writes nothing
+};
+
+Store store;
+
+std::string state_path() { return machine_config().directory + "/state"; }
+std::string lock_path() { return machine_config().directory + "/state.lock"; }
+
+bool has_changes() { return std::memcmp(&store.working, &store.base, sizeof(MachineState)) != 0; }
+
+MachineState read_latest(FileIdentity& identity) {
+    MachineState state;
+    power_on(state);
+    std::string bytes;
+    if (read_regular_file(state_path(), max_state_file_bytes, bytes, identity))
+        decode_state(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), state);
+    return state;
+}
+
+void load() {
+    static bool written_at_exit = false;
+    if (!written_at_exit) {
+        written_at_exit = true;
+        std::atexit([] { commit_machine_state(); });
+    }
+    store.base = read_latest(store.identity);
+    store.working = store.base;
+    store.loaded = true;
+}
+
+// Under the lock: the latest state, this run's changes on it, `change` on
+// that, written back. Without the lock the change is this run's alone.
+bool write_through(const std::function<void(MachineState&)>& change) {
+    machine_state();
+    if (!store.lock_failed) {
+        const StateLock lock(lock_path());
+        store.lock_failed = !lock.held();
+        if (lock.held()) {
+            FileIdentity identity;
+            const MachineState latest = read_latest(identity);
+            MachineState result = latest;
+            merge_changes(store.working, store.base, result);
+            change(result);
+            store.base = latest;
+            store.working = result;
+            store.identity = identity;
+            if (!replace_file(state_path(), encode_state(result))) return false;
+            store.base = result;
+            store.identity = identity_of(state_path());
+            return true;
+        }
+    }
+    change(store.working);
+    return false;
+}
+
+}  // namespace
+
+void power_on(MachineState& state) {
+    pc::power_on(state.clock);
+    pc::power_on(state.bda);
+    pc::power_on(state.vectors);
+    pc::power_on(state.pic);
+}
+
+MachineState& machine_state() {
+    if (!store.loaded) load();
+    return store.working;
+}
+
+bool commit_machine_state() {
+    if (!store.loaded || !has_changes()) return true;
+    return write_through([](MachineState&) {});
+}
+
+void refresh_machine_state() {
+    if (!store.loaded) return load();
+    if (identity_of(state_path()) == store.identity) return;
+    MachineState latest = read_latest(store.identity);
+    MachineState result = latest;
+    merge_changes(store.working, store.base, result);
+    store.base = latest;
+    store.working = result;
+}
+
+bool change_machine_state_now(const std::function<void(MachineState&)>& change) {
+    return write_through(change);
+}
+
+bool reset_machine_state() {
+    return write_through([](MachineState& state) { power_on(state); });
+}
+
+void forget_machine_state() { store = Store{}; }
+
+}  // namespace host

@@ -1,0 +1,31 @@
+// The state file's format. A header ("BATKITPC", format version, number of
+// sections), then one section per device: a four-letter tag, the section's
+// layout version, its length, an FNV-1a checksum of all of these and the
+// bytes, then the bytes. A section whose tag, version, length or checksum is
+// not right is left at power-on; the others are kept.
+//
+// Format version 1 was one raw record {bool clock_started; int64
+// clock_offset_seconds} behind a header of magic, version, size and
+// checksum; its clock is kept.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "machine_state.h"
+
+namespace host {
+
+// A state is never longer than this; reading stops there.
+constexpr size_t max_state_file_bytes = 1 << 16;
+
+std::string encode_state(const MachineState& state);
+// Takes what is sound in `bytes` onto `state`, which holds the power-on values.
+void decode_state(const uint8_t* bytes, size_t size, MachineState& state);
+
+// This run's changes (where `working` differs from `base`) put onto `latest`:
+// byte by byte, or the whole section for those whose bytes belong together.
+void merge_changes(const MachineState& working, const MachineState& base, MachineState& latest);
+
+}  // namespace host

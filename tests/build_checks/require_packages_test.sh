@@ -1,0 +1,23 @@
+#!/bin/sh
+# require_packages_test.sh SCRIPT: on a machine without cmake or ninja, make
+# names the missing Debian packages in one line when it cannot install them
+# (run as an unprivileged user, with a PATH that has neither).
+script=$1
+if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null; then
+    echo "skipped: needs root and setpriv to run as another user"
+    exit 0
+fi
+path=$(mktemp -d)
+trap 'rm -rf "$path"' EXIT
+for tool in id dpkg dpkg-query; do ln -s "$(command -v $tool)" "$path/$tool"; done
+chmod 755 "$path"
+message=$(setpriv --reuid=65534 --regid=65534 --clear-groups env PATH="$path" /bin/sh "$script" make \
+          cmake:cmake ninja:ninja-build id:coreutils dpkg 2>&1)
+status=$?
+want="make needs these Debian packages: cmake ninja-build"
+if [ $status -ne 0 ] && [ "$message" = "$want" ]; then
+    echo "ok: $message"
+else
+    echo "FAIL: exit $status, message: $message"
+    exit 1
+fi

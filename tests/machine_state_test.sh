@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The emulated PC's state seen from outside: a run reads it once and writes
+# it only when it changed; concurrent runs never lose a date set, even when
+# the lock cannot be had (then nothing is written at all).
+set -u
+bin=$1
+failures=0 passed=0
+check() {  # check DESCRIPTION EXPECTED ACTUAL
+    if [ "$2" = "$3" ]; then echo "ok   $1"; passed=$((passed + 1)); else echo "FAIL $1: got '$3', expected '$2'"; failures=$((failures + 1)); fi
+}
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+export BATKIT_MACHINE=$dir/machine TZ=UTC
+mkdir -p "$BATKIT_MACHINE"
+printf '[clock]\npower_on = 1991-04-05 13:23:07\n' >"$BATKIT_MACHINE/machine.ini"
+today() { "$bin/kelvo" '"$YR$MO$DA"'; }
+
+check "the first run starts the clock at power_on" 910405 "$(today)"
+count_opens() {  # count_opens NAME COMMAND...: how often the run opened NAME in the machine directory
+    local name=$1
+    shift
+    strace -f -qq -e trace=open,openat -o "$dir/trace" "$@" >/dev/null
+    grep -c "\"$BATKIT_MACHINE/$name\"" "$dir/trace"
+}
+if command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; then
+    check "a run reads the state once" 1 "$(count_opens state "$bin/kelvo" '"$DW $DA $MN $YR $HR:$MI:$SC"')"
+    check "a pause reads the state once" 1 "$(count_opens state "$bin/kelvo" /P 1)"
+    check "a run that changes nothing takes no lock" 0 "$(count_opens state.lock "$bin/kelvo" '"$DW"')"
+else
+    echo "skip the counted reads: strace cannot trace here"
+fi
+
+concurrent_set_dates() {
+    for i in $(seq 60); do "$bin/kelvo" /S 920101 >/dev/null & done
+    wait
+}
+concurrent_set_dates
+check "60 concurrent date sets keep the date" 920101 "$(today)"
+
+"$bin/kelvo" /S 910405 >/dev/null
+rm -f "$BATKIT_MACHINE/state.lock"
+mkdir "$BATKIT_MACHINE/state.lock"
+concurrent_set_dates
+check "without the lock nothing is written and the date stays" 910405 "$(today)"
+check "no temporary file is left" "" "$(ls -A "$BATKIT_MACHINE" | grep -v -x -e C -e machine.ini -e state -e state.lock)"
+echo "$passed passed, $failures failed"
+[ "$failures" -eq 0 ]
