@@ -129,8 +129,13 @@ int main(int argc, char** argv) {
         else if (argv[i][0] != '-')
             add_seeds(argv[i], seeds);
     }
-    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(on_death);
-    for (int number : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL, SIGALRM}) signal(number, on_fatal_signal);
+    // Under a sanitizer its own report of a fault is kept, and the input saved after it.
+    if (__sanitizer_set_death_callback) {
+        __sanitizer_set_death_callback(on_death);
+    } else {
+        for (int number : {SIGSEGV, SIGFPE, SIGBUS, SIGILL}) signal(number, on_fatal_signal);
+    }
+    for (int number : {SIGABRT, SIGALRM}) signal(number, on_fatal_signal);
 
     for (const Input& seed : seeds) run(seed);
     std::mt19937_64 random(std::random_device{}());
