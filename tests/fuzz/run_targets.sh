@@ -10,7 +10,10 @@ status=0
 for target in "$build"/fuzz/*_fuzz; do
     name=$(basename "$target" _fuzz)
     mkdir -p "$build/fuzz-corpus/$name"
+    # A target without seeds of its own starts from nothing.
+    target_seeds=$seeds/$name
+    [ -d "$target_seeds" ] || target_seeds=
     echo "== $name, $seconds s"
-    (cd "$build/fuzz-corpus" && "$target" -max_total_time="$seconds" -timeout=10 "$name" "$seeds/$name") || status=1
+    (cd "$build/fuzz-corpus" && "$target" -max_total_time="$seconds" -timeout=10 "$name" $target_seeds) || status=1
 done
 exit $status
