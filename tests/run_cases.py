@@ -23,7 +23,9 @@ A case table is a TOML file:
 `path` is below the root of drive C, `machine_path` below the machine
 directory. A file has `text` (exact bytes), or `size` (that many zero
 bytes, sparse; with `allocated = true` written out), an optional `mtime` (UTC, fractions allowed) and an optional
-octal `mode` string. `stdout_regex` may stand in for `stdout` where a
+octal `mode` string; `fifo = true` makes a FIFO and `link = "target"` a
+symbolic link instead. An `after` entry with `fifo`, `link` or `dir` set
+to true expects a FIFO, a link or a directory there. `stdout_regex` may stand in for `stdout` where a
 figure depends on the machine (a full match is required). A step that
 gives `stderr` (a refusal) and no `stdout` expects nothing on standard
 output; the DOS build writes refusals on standard output, so there the
@@ -48,7 +50,8 @@ tmpfs; the case's files are laid out in it before it is made read-only,
 which holds even for root). Such a case runs in a mount namespace of its
 own (`unshare`) and is skipped where that is not allowed.
 
-Every case gets a fresh machine directory.
+Every case gets a fresh machine directory. A step that has not ended
+after `timeout` seconds (a case's own, default 60) fails.
 
 With `--dos COMDIR` the same cases run on the .COM programs under DOSBox
 instead (tests/dos_cases.py), with CR LF line ends in the expected output.
@@ -59,6 +62,7 @@ import json
 import os
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -100,6 +104,9 @@ def lay_out(case, machine, drive_c):
         target = os.path.join(base, entry.get("machine_path", entry.get("path")))
         if entry.get("dir"):
             os.makedirs(target, exist_ok=True)
+        elif entry.get("fifo") or "link" in entry:
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            os.mkfifo(target) if entry.get("fifo") else os.symlink(entry["link"], target)
         else:
             os.makedirs(os.path.dirname(target), exist_ok=True)
             with open(target, "wb") as f:
@@ -163,8 +170,15 @@ def check_after(step, drive_c, machine):
         base = machine if "machine_path" in entry else drive_c
         target = os.path.join(base, entry.get("machine_path", entry.get("path")))
         if entry.get("absent"):
-            if os.path.exists(target):
+            if os.path.lexists(target):
                 problems.append(f"{entry.get('path', entry.get('machine_path'))} should not exist")
+            continue
+        kinds = {"fifo": ("a FIFO", lambda t: os.path.lexists(t) and stat.S_ISFIFO(os.lstat(t).st_mode)),
+                 "link": ("a link", os.path.islink), "dir": ("a directory", os.path.isdir)}
+        kind = next((k for k in kinds if entry.get(k)), None)
+        if kind:
+            if not kinds[kind][1](target):
+                problems.append(f"{entry.get('path', entry.get('machine_path'))} should still be {kinds[kind][0]}")
             continue
         try:
             with open(target, "rb") as f:
@@ -245,9 +259,9 @@ def run_host(case, bindir):
             try:
                 result = subprocess.run([os.path.join(bindir, step.get("program", case["program"]))] + argv, cwd=cwd,
                                         env=env, input=step.get("stdin", "").encode("latin-1"), capture_output=True,
-                                        start_new_session=True, timeout=60)
+                                        start_new_session=True, timeout=case.get("timeout", 60))
             except subprocess.TimeoutExpired:
-                problems.append(f"step {number}: did not end within 60 s")
+                problems.append(f"step {number}: did not end within {case.get('timeout', 60)} s")
                 break
             found += check_output(step, result.stdout, result.returncode) + check_after(step, drive_c, machine)
             found += host_pc.check_screen(step, bindir, env)
