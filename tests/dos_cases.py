@@ -31,6 +31,7 @@ import shutil
 import subprocess
 import tempfile
 
+import dos_hardware
 import run_cases
 
 CONTROL_DRIVE = "Y"
@@ -56,10 +57,7 @@ disney=false
 [joystick]
 joysticktype=none
 [serial]
-serial1=dummy
-serial2=dummy
-serial3=disabled
-serial4=disabled
+{serial}
 [dos]
 xms=true
 ems=true
@@ -111,9 +109,11 @@ def clock_program(power_on):
 
 
 def machine_settings(case, directory):
-    """The drives to mount (letter: host directory), the current drive and the clock of a case's machine.ini."""
+    """The drives to mount (letter: host directory), the current drive, the clock and the UARTs (type by
+    base address) of a case's machine.ini."""
     drives = {"C": os.path.join(directory, "C")}
     current, clock, section = "C", None, ""
+    uarts = {0x3F8: "16550", 0x2F8: "16550"}
     for raw in case.get("ini", "").splitlines():
         text = raw.split(";")[0].strip()
         if not text or text.startswith("#"):
@@ -132,15 +132,25 @@ def machine_settings(case, directory):
                 drives.pop(key, None)
         elif section == "CLOCK" and key == "POWER_ON":
             clock = value
-    return drives, current, clock
+        elif section == "SERIAL":
+            if value:
+                uarts[int(key, 16)] = value.split()[0]
+            else:
+                uarts.pop(int(key, 16), None)
+    return drives, current, clock, uarts
 
 
 def command_line(step):
     return " ".join(step["argv"]) if "argv" in step else step.get("command", "")
 
 
-def refusal(case, drives):
+def refusal(case, drives, uarts):
     """Why DOSBox cannot run the case as it stands, or None."""
+    if dos_hardware.serial_slots(uarts) is None or set(uarts.values()) - {"16550"}:
+        return "DOSBox has 16550 UARTs at 3F8, 2F8, 3E8 and 2E8 only"
+    hardware = dos_hardware.refusal(case.get("setup", []), case.get("hardware", []))
+    if hardware:
+        return hardware
     for step in case["steps"]:
         line = command_line(step)
         if UNTYPABLE & set(line) or len(line) > 126:
@@ -158,9 +168,17 @@ def clock_name(case_number):
     return f"CLK{case_number:04d}"
 
 
+def setup_name(case_number):
+    return f"SET{case_number:04d}"
+
+
+def dump_name(case_number):
+    return f"HW{case_number:04d}"
+
+
 def case_batch(number, case, settings):
     """The batch lines that run one case's steps on its own drives."""
-    drives, current, _ = settings
+    drives, current = settings[0], settings[1]
     program = case["program"].upper()
     lines = [f'MOUNT {letter} "{path}" > NUL' for letter, path in sorted(drives.items()) if os.path.isdir(path)]
     if "C" in drives:
@@ -168,12 +186,15 @@ def case_batch(number, case, settings):
     lines.append(f"{current}:")
     if settings[2]:
         lines.append(f"{CONTROL_DRIVE}:\\{clock_name(number)}.COM")
+    lines.append(f"{CONTROL_DRIVE}:\\{setup_name(number)}.COM")
     for step_number, step in enumerate(case["steps"], 1):
         name = result_name(number, step_number)
         # The redirection first: an open quote on the command line would take it in.
         typed = command_line(step).replace("%", "%%")
         lines += [f"> {CONTROL_DRIVE}:\\OUT\\{name}.TXT {CONTROL_DRIVE}:\\{program}.COM {typed}",
                   f"CALL {CONTROL_DRIVE}:\\LEVEL.BAT {CONTROL_DRIVE}:\\OUT\\{name}.LVL"]
+    if case.get("hardware"):
+        lines.append(f"{CONTROL_DRIVE}:\\{dump_name(number)}.COM")
     lines.append(f"{CONTROL_DRIVE}:")
     lines += [f"MOUNT -U {letter} > NUL" for letter in sorted(drives)]
     return lines
@@ -220,13 +241,21 @@ def check_case(control, number, case, directory):
         problems += [f"step {step_number}: {p}" if several else p for p in found]
         if result is None:
             return problems, False
+    if case.get("hardware"):
+        try:
+            with open(os.path.join(control, "OUT", dump_name(number) + ".DAT"), "rb") as f:
+                dump = f.read()
+        except OSError:
+            dump = None
+        problems += dos_hardware.check_dump(case["hardware"], dump)
     return problems, True
 
 
-def run_dosbox(control, dosbox, seconds):
-    """Runs RUN.BAT in DOSBox; False when it did not end in time."""
+def run_dosbox(control, dosbox, seconds, slots):
+    """Runs RUN.BAT in DOSBox with UARTs in the serial slots given; False when it did not end in time."""
     with open(os.path.join(control, "DOSBOX.CNF"), "w") as f:
-        f.write(DOSBOX_CONFIG.format(drive=CONTROL_DRIVE, control=control))
+        f.write(DOSBOX_CONFIG.format(drive=CONTROL_DRIVE, control=control,
+                                     serial=dos_hardware.dosbox_serial_lines(slots)))
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", TZ="UTC", HOME=control)
     command = [dosbox, "-conf", os.path.join(control, "DOSBOX.CNF"), "-exit"]
     with open(os.path.join(control, "dosbox.log"), "wb") as log:
@@ -238,7 +267,7 @@ def run_dosbox(control, dosbox, seconds):
     return True
 
 
-def run_in_one_dosbox(control, dosbox, cases, problems):
+def run_in_one_dosbox(control, dosbox, cases, problems, slots):
     """Runs (number, case, directory, settings) entries in one DOSBox, or again after one that hangs."""
     while cases:
         lines = ["@ECHO OFF"]
@@ -247,7 +276,7 @@ def run_in_one_dosbox(control, dosbox, cases, problems):
         with open(os.path.join(control, "RUN.BAT"), "w", newline="") as f:
             f.write("\r\n".join(lines) + "\r\n")
         seconds = 30 + 3 * sum(len(case["steps"]) for _, case, _, _ in cases)
-        finished = run_dosbox(control, dosbox, seconds)
+        finished = run_dosbox(control, dosbox, seconds, slots)
         remaining = []
         for index, (number, case, directory, _) in enumerate(cases):
             problems[number], ended = check_case(control, number, case, directory)
@@ -280,16 +309,27 @@ def run_cases_in_dosbox(cases, comdir, dosbox, work):
         os.makedirs(os.path.join(directory, "C"))
         run_cases.lay_out(case, directory, os.path.join(directory, "C"))
         settings = machine_settings(case, directory)
-        why_not = refusal(case, settings[0])
+        why_not = refusal(case, settings[0], settings[3])
         if why_not:
             problems[number] = [why_not + ': mark the case only = "host"']
-        elif settings[2]:
+            continue
+        slots = dos_hardware.serial_slots(settings[3])
+        with open(os.path.join(control, setup_name(number) + ".COM"), "wb") as f:
+            f.write(dos_hardware.setup_program(slots, case.get("setup", [])))
+        if case.get("hardware"):
+            with open(os.path.join(control, dump_name(number) + ".COM"), "wb") as f:
+                dump_path = f"{CONTROL_DRIVE}:\\OUT\\{dump_name(number)}.DAT"
+                f.write(dos_hardware.dump_program(case["hardware"], dump_path))
+        if settings[2]:
             with open(os.path.join(control, clock_name(number) + ".COM"), "wb") as f:
                 f.write(clock_program(settings[2]))
             clocked.append((number, case, directory, settings))
         else:
             unclocked.append((number, case, directory, settings))
-    run_in_one_dosbox(control, dosbox, unclocked + clocked, problems)
+    # One DOSBox start for each set of serial slots, since they are fixed when DOSBox starts.
+    for slots in sorted({dos_hardware.serial_slots(entry[3][3]) for entry in unclocked + clocked}):
+        run_in_one_dosbox(control, dosbox, [entry for entry in unclocked + clocked
+                                            if dos_hardware.serial_slots(entry[3][3]) == slots], problems, slots)
     return [problems.get(number, []) for number in range(1, len(cases) + 1)]
 
 

@@ -31,6 +31,10 @@ output expected is `stdout` followed by `stderr`. On the host
 `stderr_regex` may stand in for `stderr`. `steps` is a
 list of runs (each with command, stdout, exit, after, and a `program` of its
 own where it runs another) sharing one machine;
+`setup` lists front-panel command lines (`"uart 3F8 LCR=1B"`, `"pic E8"`,
+`"bda 04 E8"`) done before the first run, and `hardware` lines in the same
+form name values that must hold after the last one (tests/dos_hardware.py
+does both on DOS);
 `only = "host"` or `"dos"` with `why` limits a case to one build.
 
 `mounts` gives directories below the machine directory a file system of
@@ -55,6 +59,8 @@ import subprocess
 import sys
 import tempfile
 import tomllib
+
+import dos_hardware
 
 
 def load_cases(path):
@@ -179,6 +185,40 @@ def check_output(step, out, code):
     return problems
 
 
+def panel(bindir, env, line):
+    """Runs the front panel, batkit, with a case's line; its output and exit code."""
+    result = subprocess.run([os.path.join(bindir, "batkit")] + line.split(), env=env, stdin=subprocess.DEVNULL,
+                            capture_output=True, timeout=60)
+    return result.stdout.decode("latin-1"), result.stderr.decode("latin-1"), result.returncode
+
+
+def set_up_hardware(case, bindir, env):
+    problems = []
+    for line in case.get("setup", []):
+        _, errors, code = panel(bindir, env, line)
+        if code != 0:
+            problems.append(f"setup {line!r}: batkit said {errors.strip()!r}, exit code {code}")
+    return problems
+
+
+def check_hardware(case, bindir, env):
+    """The values that a case's `hardware` lines name, as the front panel shows them after the last step."""
+    problems = []
+    for line in case.get("hardware", []):
+        device, address, pairs = dos_hardware.parse_line(line)
+        shown = {"uart": f"uart {address:X}", "pic": "pic", "bda": f"bda {address:02X}"}[device]
+        out, _, _ = panel(bindir, env, shown)
+        if device == "uart":
+            values = {name: int(value, 16) for name, _, value in (w.partition("=") for w in out.split())}
+        else:
+            values = {pairs[0][0]: int(out, 16)}
+        for name, want in pairs:
+            if want is not None and values.get(name) != want:
+                problems.append(f"{line}: batkit {shown} shows {out.strip()!r}")
+                break
+    return problems
+
+
 def run_host(case, bindir):
     with tempfile.TemporaryDirectory(prefix="batkit-case-") as machine:
         drive_c = os.path.join(machine, "C")
@@ -188,7 +228,7 @@ def run_host(case, bindir):
         protect_file_systems(case, machine)
         env = dict(os.environ, BATKIT_MACHINE=machine, TZ="UTC")
         cwd = os.path.join(drive_c, case.get("cwd", ""))
-        problems = []
+        problems = set_up_hardware(case, bindir, env)
         for number, step in enumerate(case["steps"], 1):
             argv = step["argv"] if "argv" in step else step.get("command", "").split()
             try:
@@ -205,6 +245,7 @@ def run_host(case, bindir):
             elif errors != step.get("stderr", ""):
                 found.append(f"stderr was {errors!r}\n      expected {step.get('stderr', '')!r}")
             problems += [f"step {number}: {p}" if len(case["steps"]) > 1 else p for p in found]
+        problems += check_hardware(case, bindir, env)
         unmount_file_systems(case, machine)
         make_removable(machine)
         return problems

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "pc/serial.h"
 
 namespace host {
 
@@ -13,6 +16,8 @@ struct MachineConfig {
     bool drive_read_only[26] = {};   // write-protected: nothing is written there
     int current_drive = 2;           // 0 = A
     std::optional<int64_t> power_on;  // [clock] power_on, as seconds since 1970 in local time
+    // [serial]: the UARTs on the bus, by base address; at most pc::max_serial_cards.
+    std::vector<pc::UartSlot> uarts = {{0x3F8, pc::uart_16550}, {0x2F8, pc::uart_16550}};
 };
 
 // At start: makes the machine directory (with its parents) and the default

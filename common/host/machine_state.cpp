@@ -32,6 +32,7 @@ MachineState read_latest(FileIdentity& identity) {
     std::string bytes;
     if (read_regular_file(state_path(), max_state_file_bytes, bytes, identity))
         decode_state(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), state);
+    power_on_changed_serial_hardware(state);
     return state;
 }
 
@@ -79,6 +80,17 @@ void power_on(MachineState& state) {
     pc::power_on(state.bda);
     pc::power_on(state.vectors);
     pc::power_on(state.pic);
+    const std::vector<pc::UartSlot>& uarts = machine_config().uarts;
+    pc::power_on(state.serial, uarts.data(), int(uarts.size()));
+}
+
+// A UART added to machine.ini, removed or changed in type: the serial
+// hardware and the BIOS's table of it start again from power-on.
+void power_on_changed_serial_hardware(MachineState& state) {
+    const std::vector<pc::UartSlot>& uarts = machine_config().uarts;
+    if (pc::configured_as(state.serial, uarts.data(), int(uarts.size()))) return;
+    pc::power_on(state.serial, uarts.data(), int(uarts.size()));
+    pc::list_serial_ports(state.bda);
 }
 
 MachineState& machine_state() {

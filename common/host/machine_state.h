@@ -9,6 +9,7 @@
 #include "pc/bda.h"
 #include "pc/clock.h"
 #include "pc/pic.h"
+#include "pc/serial.h"
 #include "pc/vectors.h"
 
 namespace host {
@@ -20,10 +21,13 @@ struct MachineState {
     pc::DataArea bda;
     pc::VectorTable vectors;
     pc::Pic pic;
+    pc::SerialHardware serial;
 };
 
 // Every device as at power-on.
 void power_on(MachineState& state);
+// The serial hardware at power-on when it is not the one machine.ini configures.
+void power_on_changed_serial_hardware(MachineState& state);
 
 // The run's working copy, read from the machine directory at first use; a
 // missing or damaged state (or section) is the power-on state.

@@ -22,6 +22,7 @@ constexpr Section sections[] = {
     {{'C', 'L', 'O', 'K'}, 1, offsetof(MachineState, clock), sizeof(pc::Clock), true},
     {{'B', 'D', 'A', ' '}, 1, offsetof(MachineState, bda), sizeof(pc::DataArea), false},
     {{'V', 'E', 'C', 'T'}, 1, offsetof(MachineState, vectors), sizeof(pc::VectorTable), false},
+    {{'U', 'A', 'R', 'T'}, 1, offsetof(MachineState, serial), sizeof(pc::SerialHardware), false},
     {{'P', 'I', 'C', ' '}, 1, offsetof(MachineState, pic), sizeof(pc::Pic), false},
 };
 

@@ -70,7 +70,9 @@ TEST_F(State, PowerOnValuesAsTheBiosLeavesThem) {
     EXPECT_EQ(bios::read_data_area(0x1A), bios::read_data_area(0x1C));
     EXPECT_EQ(bios::read_data_area(0x100), 0) << "past the data area";
     EXPECT_EQ(bios::read_port(0x21), 0xF8);
-    for (const uint16_t port : {0x20, 0x3F8, 0x2FF, 0x378, 0xFFFF}) EXPECT_EQ(bios::read_port(port), 0xFF) << port;
+    for (const uint16_t port : {0x20, 0x3F0, 0x300, 0x378, 0xFFFF}) EXPECT_EQ(bios::read_port(port), 0xFF) << port;
+    EXPECT_EQ(bios::read_port(0x3FB), 0x03) << "the UARTs at 9600 baud 8N1";
+    EXPECT_EQ(bios::read_port(0x2FD), 0x60);
     const dos::FarPointer timer = dos::get_interrupt_vector(0x08), serial = dos::get_interrupt_vector(0x0C);
     EXPECT_EQ(timer.segment, 0xF000);
     EXPECT_EQ(timer.offset, 0xFEA5);

@@ -16,6 +16,7 @@ const panel::Help help = {
     "  batkit pic [hh]                 shows or sets the interrupt mask (port 21h)\n"
     "  batkit vector NN [SSSS:OOOO]    shows or sets an interrupt vector\n"
     "  batkit bda OFFSET [hh]          shows or sets a byte of the BIOS data area\n"
+    "  batkit uart ADDR [NAME=hh ...]  shows or sets a UART's registers and far-end lines\n"
     "Each command takes --help.\n"};
 
 int run_command(const std::string& name, const panel::Words& words) {
@@ -23,6 +24,7 @@ int run_command(const std::string& name, const panel::Words& words) {
     if (name == "pic") return panel::pic_command(words);
     if (name == "vector") return panel::vector_command(words);
     if (name == "bda") return panel::bda_command(words);
+    if (name == "uart") return panel::uart_command(words);
     return panel::usage_error(help, "unknown command \"" + name + "\"");
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "../pc/uart.h"
+
 namespace panel {
 
 using Words = std::vector<std::string>;
@@ -20,6 +22,11 @@ int reset_command(const Words& words);
 int pic_command(const Words& words);
 int vector_command(const Words& words);
 int bda_command(const Words& words);
+int uart_command(const Words& words);
+
+// One UART: its type, and its registers as batkit uart shows them.
+std::string uart_type_name(const pc::Uart& uart);
+std::string uart_register_line(const pc::Uart& uart);
 
 // A subcommand's help: its usage line and what it does, ended by a line end.
 struct Help {

@@ -7,6 +7,7 @@
 #include "../machine.h"
 #include "../machine_state.h"
 #include "../pc/bus.h"
+#include "../pc/serial.h"
 #include "panel.h"
 
 namespace panel {
@@ -44,15 +45,19 @@ void show_clock(const pc::Clock& clock) {
     std::printf("Clock:          %s (%s)\n", civil_text(now).c_str(), source.c_str());
 }
 
-void show_serial(const pc::DataArea& area) {
+void show_serial(const pc::DataArea& area, const pc::SerialHardware& serial) {
     std::printf("COM table:     ");
     for (int port = 0; port < pc::serial_port_slots; ++port)
         std::printf(" COM%d=%s", port + 1, hex(pc::read_word(area, uint16_t(pc::bda::serial_ports + 2 * port)), 4).c_str());
-    std::printf("\nUARTs:         ");
-    uint16_t bases[pc::serial_port_slots];
-    const int found = pc::serial_ports_found(bases);
-    for (int i = 0; i < found; ++i) std::printf(" %s", hex(bases[i], 3).c_str());
-    std::printf("%s\n", found ? "" : " none");
+    std::printf("\n");
+    bool any = false;
+    for (const pc::SerialCard& card : serial.cards) {
+        if (!card.present) continue;
+        std::printf("%s%s %-5s %s\n", any ? "                " : "UARTs:          ", hex(pc::card_base(card), 3).c_str(),
+                    uart_type_name(card.uart).c_str(), uart_register_line(card.uart).c_str());
+        any = true;
+    }
+    if (!any) std::printf("UARTs:          none\n");
 }
 
 const char* on_off(uint8_t flags, uint8_t bit) { return flags & bit ? "on" : "off"; }
@@ -67,7 +72,7 @@ int summary_command(const Words& words) {
     std::printf("Machine:        %s\n", config.directory.c_str());
     show_drives(config);
     show_clock(state.clock);
-    show_serial(state.bda);
+    show_serial(state.bda, state.serial);
     const uint8_t mask = pc::read_mask(state.pic);
     std::printf("Interrupt mask: %s (IRQ3 %s, IRQ4 %s)\n", hex(mask, 2).c_str(),
                 mask & pc::irq3_bit ? "masked" : "open", mask & pc::irq4_bit ? "masked" : "open");

@@ -4,14 +4,17 @@
 
 namespace pc {
 
+namespace {
+
+constexpr uint16_t serial_count_bits = 0x0E00;
+
+}  // namespace
+
 void power_on(DataArea& area) {
     area = DataArea{};
-    uint16_t bases[serial_port_slots];
-    const int found = serial_ports_found(bases);
-    for (int i = 0; i < found; ++i) write_word(area, uint16_t(bda::serial_ports + 2 * i), bases[i]);
-
     constexpr uint16_t coprocessor = 0x0002, colour_80_columns = 0x0020;
-    write_word(area, bda::equipment, uint16_t(coprocessor | colour_80_columns | found << 9));
+    write_word(area, bda::equipment, uint16_t(coprocessor | colour_80_columns));
+    list_serial_ports(area);
     write_word(area, bda::memory_kilobytes, 640);
 
     write_word(area, bda::key_buffer_head, bda::key_buffer);
@@ -31,6 +34,14 @@ void power_on(DataArea& area) {
 
     for (int i = 0; i < 3; ++i) write_byte(area, uint16_t(bda::parallel_timeouts + i), 0x14);
     for (int i = 0; i < serial_port_slots; ++i) write_byte(area, uint16_t(bda::serial_timeouts + i), 0x01);
+}
+
+void list_serial_ports(DataArea& area) {
+    uint16_t bases[serial_port_slots] = {};
+    const int found = serial_ports_found(bases);
+    for (int i = 0; i < serial_port_slots; ++i) write_word(area, uint16_t(bda::serial_ports + 2 * i), bases[i]);
+    const uint16_t equipment = read_word(area, bda::equipment);
+    write_word(area, bda::equipment, uint16_t((equipment & ~serial_count_bits) | found << 9));
 }
 
 // The area ends at 0040:00FF; what lies beyond is no part of it.

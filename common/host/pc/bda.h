@@ -49,6 +49,8 @@ constexpr uint16_t character_height = 0x85;    // word: scan lines per character
 // CRT controller at 3D4h); the cursor at row 0, column 0, with the colour
 // adapter's underline shape 0607h; 25 rows of 16-line characters.
 void power_on(DataArea& area);
+// The serial table and the equipment word's count of serial ports, from the UARTs found.
+void list_serial_ports(DataArea& area);
 
 uint8_t read_byte(const DataArea& area, uint16_t offset);
 void write_byte(DataArea& area, uint16_t offset, uint8_t value);

@@ -1,5 +1,6 @@
 #include "bus.h"
 
+#include "../machine.h"
 #include "../machine_state.h"
 #include "pic.h"
 
@@ -7,8 +8,12 @@ namespace pc {
 
 constexpr uint8_t empty_bus = 0xFF;
 
-// The two UARTs of the standard machine.
-bool uart_installed(uint16_t base) { return base == 0x3F8 || base == 0x2F8; }
+// The UARTs of machine.ini's [serial].
+bool uart_installed(uint16_t base) {
+    for (const UartSlot& slot : host::machine_config().uarts)
+        if (slot.base == base) return true;
+    return false;
+}
 
 int serial_ports_found(uint16_t bases[serial_port_slots]) {
     int found = 0;
@@ -19,11 +24,15 @@ int serial_ports_found(uint16_t bases[serial_port_slots]) {
 
 uint8_t read_port(host::MachineState& state, uint16_t port) {
     if (port == pic_mask_port) return read_mask(state.pic);
+    uint16_t offset;
+    if (Uart* uart = uart_at_port(state.serial, port, offset)) return read_uart(*uart, offset);
     return empty_bus;
 }
 
 void write_port(host::MachineState& state, uint16_t port, uint8_t value) {
-    if (port == pic_mask_port) write_mask(state.pic, value);
+    if (port == pic_mask_port) return write_mask(state.pic, value);
+    uint16_t offset;
+    if (Uart* uart = uart_at_port(state.serial, port, offset)) write_uart(*uart, offset, value);
 }
 
 }  // namespace pc

@@ -1,0 +1,204 @@
+#include "uart.h"
+
+namespace pc {
+namespace {
+
+using namespace uart_bits;
+
+// The 8250's missing scratch register: the bus floats there.
+constexpr uint8_t empty_bus = 0xFF;
+
+bool loop_back(const Uart& uart) { return uart.modem_control & mcr_loop; }
+bool fifos_on(const Uart& uart) { return uart.fifo_control & fcr_enable; }
+int receive_depth(const Uart& uart) { return fifos_on(uart) ? uart_fifo_size : 1; }
+
+int receive_trigger_level(const Uart& uart) {
+    constexpr int levels[] = {1, 4, 8, 14};
+    return levels[uart.fifo_control >> 6];
+}
+
+// In loop-back the modem control outputs come back as the modem status inputs:
+// RTS as CTS, DTR as DSR, OUT1 as RI and OUT2 as DCD.
+uint8_t modem_inputs(const Uart& uart) {
+    if (!loop_back(uart)) return uart.far_end_lines;
+    const uint8_t mcr = uart.modem_control;
+    return uint8_t((mcr & mcr_rts ? msr_cts : 0) | (mcr & mcr_dtr ? msr_dsr : 0) | (mcr & mcr_out1 ? msr_ri : 0) |
+                   (mcr & mcr_out2 ? msr_dcd : 0));
+}
+
+// The lines take their new levels; CTS, DSR and DCD flag every change, RI only its end.
+void update_modem_status(Uart& uart) {
+    const uint8_t before = uart.modem_status & msr_lines;
+    const uint8_t after = modem_inputs(uart);
+    const uint8_t changed = before ^ after;
+    uint8_t deltas = uint8_t((changed & msr_cts ? msr_delta_cts : 0) | (changed & msr_dsr ? msr_delta_dsr : 0) |
+                             (changed & msr_dcd ? msr_delta_dcd : 0));
+    if ((before & msr_ri) && !(after & msr_ri)) deltas |= msr_trailing_ri;
+    uart.modem_status = uint8_t(after | (uart.modem_status & msr_deltas) | deltas);
+}
+
+void clear_receiver(Uart& uart) {
+    uart.receive_count = 0;
+    uart.line_status &= uint8_t(~lsr_data_ready);
+}
+
+// A byte at the receiver: queued, or lost with an overrun when the queue is full.
+void receive_byte(Uart& uart, uint8_t value) {
+    if (uart.receive_count >= receive_depth(uart)) {
+        uart.line_status |= lsr_overrun;
+        return;
+    }
+    uart.receive_fifo[uart.receive_count++] = value;
+    uart.line_status |= lsr_data_ready;
+}
+
+void transmitter_emptied(Uart& uart) {
+    if (uart.interrupt_enable & ier_transmitter) uart.transmitter_interrupt = 1;
+}
+
+}  // namespace
+
+void power_on(Uart& uart, UartType type) {
+    uart = Uart{};
+    uart.type = type;
+    uart.divisor_low = 0x0C;
+    uart.line_control = 0x03;
+    uart.line_status = lsr_holding_empty | lsr_transmitter_empty;
+}
+
+uint8_t read_uart(Uart& uart, uint16_t offset) {
+    const bool dlab = uart.line_control & lcr_dlab;
+    switch (offset) {
+        case uart_register::data: return dlab ? read_divisor_low(uart) : read_receive_buffer(uart);
+        case uart_register::interrupt_enable: return dlab ? read_divisor_high(uart) : read_interrupt_enable(uart);
+        case uart_register::interrupt_identification: return read_interrupt_identification(uart);
+        case uart_register::line_control: return read_line_control(uart);
+        case uart_register::modem_control: return read_modem_control(uart);
+        case uart_register::line_status: return read_line_status(uart);
+        case uart_register::modem_status: return read_modem_status(uart);
+        case uart_register::scratch: return read_scratch(uart);
+        default: return empty_bus;
+    }
+}
+
+void write_uart(Uart& uart, uint16_t offset, uint8_t value) {
+    const bool dlab = uart.line_control & lcr_dlab;
+    switch (offset) {
+        case uart_register::data: return dlab ? write_divisor_low(uart, value) : write_transmit_holding(uart, value);
+        case uart_register::interrupt_enable:
+            return dlab ? write_divisor_high(uart, value) : write_interrupt_enable(uart, value);
+        case uart_register::interrupt_identification: return write_fifo_control(uart, value);
+        case uart_register::line_control: return write_line_control(uart, value);
+        case uart_register::modem_control: return write_modem_control(uart, value);
+        case uart_register::scratch: return write_scratch(uart, value);
+        default: return;  // LSR and MSR are read-only
+    }
+}
+
+uint8_t read_receive_buffer(Uart& uart) {
+    if (uart.receive_count > 0) {
+        // A count beyond the FIFO (a state set by hand) holds no more than the FIFO does.
+        const int count = uart.receive_count < uart_fifo_size ? uart.receive_count : uart_fifo_size;
+        uart.receive_buffer = uart.receive_fifo[0];
+        for (int i = 1; i < count; ++i) uart.receive_fifo[i - 1] = uart.receive_fifo[i];
+        uart.receive_count = uint8_t(count - 1);
+    }
+    if (uart.receive_count == 0) uart.line_status &= uint8_t(~lsr_data_ready);
+    return uart.receive_buffer;
+}
+
+void write_transmit_holding(Uart& uart, uint8_t value) {
+    uart.transmitter_interrupt = 0;
+    if (loop_back(uart)) receive_byte(uart, value);
+    transmitter_emptied(uart);
+}
+
+uint8_t read_divisor_low(const Uart& uart) { return uart.divisor_low; }
+void write_divisor_low(Uart& uart, uint8_t value) { uart.divisor_low = value; }
+uint8_t read_divisor_high(const Uart& uart) { return uart.divisor_high; }
+void write_divisor_high(Uart& uart, uint8_t value) { uart.divisor_high = value; }
+
+uint8_t read_interrupt_enable(const Uart& uart) { return uart.interrupt_enable; }
+
+// Enabling the transmitter-empty interrupt while the transmitter is empty raises it at once.
+void write_interrupt_enable(Uart& uart, uint8_t value) {
+    const bool newly_enabled = (value & ier_transmitter) && !(uart.interrupt_enable & ier_transmitter);
+    uart.interrupt_enable = value & ier_mask;
+    if (!(value & ier_transmitter)) uart.transmitter_interrupt = 0;
+    if (newly_enabled) transmitter_emptied(uart);
+}
+
+uint8_t interrupt_identification(const Uart& uart) {
+    const uint8_t ier = uart.interrupt_enable;
+    const uint8_t fifo_bits = fifos_on(uart) ? iir_fifos_on : 0;
+    uint8_t cause = iir_none;
+    if ((ier & ier_line_status) && (uart.line_status & lsr_errors))
+        cause = iir_line_status;
+    else if ((ier & ier_data) && (uart.line_status & lsr_data_ready))
+        // With FIFOs, fewer bytes than the trigger level are reported once the
+        // character timeout has passed, which it always has by the next access.
+        cause = fifos_on(uart) && uart.receive_count < receive_trigger_level(uart) ? iir_timeout : iir_data;
+    else if ((ier & ier_transmitter) && uart.transmitter_interrupt)
+        cause = iir_transmitter;
+    else if ((ier & ier_modem_status) && (uart.modem_status & msr_deltas))
+        cause = iir_modem_status;
+    return uint8_t(fifo_bits | cause);
+}
+
+uint8_t read_interrupt_identification(Uart& uart) {
+    const uint8_t value = interrupt_identification(uart);
+    if ((value & 0x0F) == iir_transmitter) uart.transmitter_interrupt = 0;
+    return value;
+}
+
+// Only the 16550 has FIFOs; switching them on or off empties them.
+void write_fifo_control(Uart& uart, uint8_t value) {
+    if (uart.type != uart_16550) return;
+    if ((value ^ uart.fifo_control) & fcr_enable) clear_receiver(uart);
+    if (value & fcr_clear_receive) clear_receiver(uart);
+    uart.fifo_control = value & (fcr_enable | fcr_trigger);
+}
+
+uint8_t read_line_control(const Uart& uart) { return uart.line_control; }
+
+// In loop-back a break arrives at the receiver as a zero byte with the break indication.
+void write_line_control(Uart& uart, uint8_t value) {
+    const bool break_begins = (value & lcr_break) && !(uart.line_control & lcr_break);
+    uart.line_control = value;
+    if (break_begins && loop_back(uart)) {
+        receive_byte(uart, 0x00);
+        uart.line_status |= lsr_break;
+    }
+}
+
+uint8_t read_modem_control(const Uart& uart) { return uart.modem_control; }
+
+void write_modem_control(Uart& uart, uint8_t value) {
+    uart.modem_control = value & mcr_mask;
+    update_modem_status(uart);
+}
+
+uint8_t read_line_status(Uart& uart) {
+    const uint8_t value = uart.line_status;
+    uart.line_status &= uint8_t(~lsr_errors);
+    return value;
+}
+
+uint8_t read_modem_status(Uart& uart) {
+    const uint8_t value = uart.modem_status;
+    uart.modem_status &= uint8_t(~msr_deltas);
+    return value;
+}
+
+uint8_t read_scratch(const Uart& uart) { return uart.type == uart_8250 ? empty_bus : uart.scratch; }
+
+void write_scratch(Uart& uart, uint8_t value) {
+    if (uart.type != uart_8250) uart.scratch = value;
+}
+
+void set_far_end_lines(Uart& uart, uint8_t lines) {
+    uart.far_end_lines = lines & msr_lines;
+    update_modem_status(uart);
+}
+
+}  // namespace pc
