@@ -32,10 +32,12 @@ Text command_tail();                       // PSP:80h; on the host the words joi
 // and the banner (the host, as Linux programs do; not DOS).
 bool help_options_taken();
 [[noreturn]] void terminate(int exit_code);  // 4Ch, after the output is complete
+[[noreturn]] void end_by_break();          // as the Ctrl-C handler ends a run (exit code 255)
 
 // Standard output, handle 1. Failures are ignored; after one, later writes are skipped.
 void write_standard_output(Text bytes);
 void flush_standard_output();
+bool standard_output_failed();             // a write has failed; later ones are skipped
 Text line_end();                           // what ends a line on standard output
 // A refusal of the command line, one line: on DOS on standard output; on the
 // host on standard error, after the standard output written so far.
@@ -142,9 +144,28 @@ void set_interrupt_vector(uint8_t number, FarPointer handler);
 namespace bios {
 
 uint16_t read_key();                       // 16h/00h: scan code high, character low
+bool key_waiting();                        // 16h/01h
+// Ctrl-Break was pressed since the last call (0040:0071 bit 7, cleared as it is read).
+bool take_break_flag();
 void set_cursor_shape(uint8_t start_line, uint8_t end_line);  // 10h/01h
 uint16_t cursor_shape();                   // 10h/03h: start line high, end line low
 uint8_t video_mode();                      // 10h/0Fh
+uint8_t screen_columns();                  // 10h/0Fh: characters per row
+void set_video_mode(uint8_t mode);         // 10h/00h: clears the screen
+
+// Text output of the video BIOS on page 0; rows and columns count from 0.
+struct CursorPosition {
+    uint8_t row;
+    uint8_t column;
+};
+void set_cursor_position(CursorPosition position);  // 10h/02h
+CursorPosition cursor_position();          // 10h/03h
+uint16_t read_cell_at_cursor();            // 10h/08h: attribute high, character low
+void write_cell_at_cursor(uint8_t character, uint8_t attribute);  // 10h/09h: the cursor stays
+// 10h/06h: the window's rows move up by `lines` (0: the window is cleared),
+// the rows left free are blanks in `attribute`.
+void scroll_up(CursorPosition top_left, CursorPosition bottom_right, uint8_t lines, uint8_t attribute);
+void sound_bell();                         // 10h/0Eh with BEL
 
 // The BIOS data area at 0040:0000 (serial port table at 0, keyboard flags at 17h).
 uint8_t read_data_area(uint16_t offset);

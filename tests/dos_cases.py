@@ -18,6 +18,12 @@ clock or date that another one set. DOSBox runs headless, with a
 configuration of its own and TZ=UTC, so that file times come out as the
 case gives them.
 
+A case's keyboard and screen: `video_mode` is set by a small program before
+the first step (INT 10h 00h), a step's `keys` are typed ahead into the BIOS
+buffer by another (INT 16h 05h), `stdin` becomes a file the program reads
+with `<`, and for `screen` a third program dumps the video mode, the cursor
+and the 4000 bytes of video memory after the step.
+
 Expected output is compared byte for byte with CR LF line ends: `stdout`
 (followed by `stderr`, since DOS writes refusals on standard output) has
 each LF turned into CR LF; for `stdout_regex` the output must end every
@@ -32,6 +38,7 @@ import subprocess
 import tempfile
 
 import dos_hardware
+from dos_hardware import word
 import run_cases
 
 CONTROL_DRIVE = "Y"
@@ -92,6 +99,9 @@ def dosbox_time_of_day(ticks):
     return hundredths // 100
 
 
+END_PROGRAM = b"\xB8\x00\x4C\xCD\x21"  # mov ax,4C00h; int 21h
+
+
 def clock_program(power_on):
     """A .COM program that sets the DOS date (21h/2Bh) and the BIOS tick count (1Ah/01h) to a time."""
     when = datetime.datetime.fromisoformat(power_on)
@@ -102,10 +112,53 @@ def clock_program(power_on):
         ticks += 1
     while ticks > 0 and dosbox_time_of_day(ticks - 1) >= second:
         ticks -= 1
-    word = lambda value: bytes([value & 0xFF, value >> 8])
     return (b"\xB9" + word(when.year) + b"\xBA" + bytes([when.day, when.month]) + b"\xB4\x2B\xCD\x21"
             + b"\xB9" + word(ticks >> 16) + b"\xBA" + word(ticks & 0xFFFF) + b"\xB4\x01\xCD\x1A"
-            + b"\xB8\x00\x4C\xCD\x21")
+            + END_PROGRAM)
+
+
+def keys_program(words):
+    """A .COM program that puts BIOS words into the type-ahead buffer (INT 16h 05h)."""
+    return b"".join(b"\xB9" + word(w) + b"\xB4\x05\xCD\x16" for w in words) + END_PROGRAM
+
+
+def mode_program(mode):
+    """A .COM program that sets a video mode (INT 10h 00h)."""
+    return b"\xB8" + word(mode) + b"\xCD\x10" + END_PROGRAM
+
+
+SCREEN_DUMP_HEADER = 5  # mode, cursor column and row, cursor end and start lines
+
+
+def screen_dump_program(path):
+    """A .COM program that writes the video mode, the cursor and the text video memory to a file."""
+    def code(name_at, header_at):
+        return (b"\xB4\x0F\xCD\x10\xA2" + word(header_at)                     # mode
+                + b"\xB4\x03\xB7\x00\xCD\x10\x89\x16" + word(header_at + 1)   # cursor position
+                + b"\x89\x0E" + word(header_at + 3)                               # cursor shape
+                + b"\xB4\x3C\x31\xC9\xBA" + word(name_at) + b"\xCD\x21\x89\xC3"  # create, handle in BX
+                + b"\xB4\x40\xB9" + word(SCREEN_DUMP_HEADER) + b"\xBA" + word(header_at) + b"\xCD\x21"
+                + b"\xA0" + word(header_at) + b"\x3C\x07\xBA\x00\xB8\x75\x03\xBA\x00\xB0"  # B000h in mode 7
+                + b"\x1E\x8E\xDA\x31\xD2\xB9\xA0\x0F\xB4\x40\xCD\x21\x1F"    # 4000 bytes from DS:0
+                + b"\xB4\x3E\xCD\x21" + END_PROGRAM)
+    length = len(code(0, 0))
+    name = path.encode("ascii") + b"\0"
+    return code(0x100 + length, 0x100 + length + len(name)) + name
+
+
+def check_screen_dump(expected, dump):
+    """Problems of a screen dump against a step's `screen`."""
+    if len(dump) != SCREEN_DUMP_HEADER + 4000:
+        return ["no screen dump"]
+    problems = []
+    if "mode" in expected and dump[0] != expected["mode"]:
+        problems.append(f"video mode was {dump[0]:02X}, expected {expected['mode']:02X}")
+    cells = dump[SCREEN_DUMP_HEADER:]
+    rows = [cells[r * 160:(r + 1) * 160:2].replace(b"\0", b" ").decode("cp437").rstrip(" ")
+            for r in range(len(expected.get("rows", [])))]
+    if rows != expected.get("rows", []):
+        problems.append(f"screen rows were {rows!r}\n      expected {expected['rows']!r}")
+    return problems
 
 
 def machine_settings(case, directory):
@@ -176,6 +229,28 @@ def dump_name(case_number):
     return f"HW{case_number:04d}"
 
 
+def fixture_name(kind, case_number, step_number=0):
+    """The name of a case's small program or file: MOD (video mode), KEY (keys), DMP (screen dump), IN (stdin)."""
+    return f"{kind}{case_number:03d}{step_number:02d}"
+
+
+def write_fixtures(control, number, case):
+    """Writes the small programs and input files a case's steps need."""
+    def put(name, data):
+        with open(os.path.join(control, name), "wb") as f:
+            f.write(data)
+    if "video_mode" in case:
+        put(fixture_name("MOD", number) + ".COM", mode_program(case["video_mode"]))
+    for step_number, step in enumerate(case["steps"], 1):
+        if "keys" in step:
+            put(fixture_name("KEY", number, step_number) + ".COM", keys_program(step["keys"]))
+        if "stdin" in step:
+            put(fixture_name("IN", number, step_number) + ".TXT", step["stdin"].encode("latin-1"))
+        if "screen" in step:
+            dump = f"{CONTROL_DRIVE}:\\OUT\\{fixture_name('SC', number, step_number)}.BIN"
+            put(fixture_name("DMP", number, step_number) + ".COM", screen_dump_program(dump))
+
+
 def case_batch(number, case, settings):
     """The batch lines that run one case's steps on its own drives."""
     drives, current = settings[0], settings[1]
@@ -187,12 +262,21 @@ def case_batch(number, case, settings):
     if settings[2]:
         lines.append(f"{CONTROL_DRIVE}:\\{clock_name(number)}.COM")
     lines.append(f"{CONTROL_DRIVE}:\\{setup_name(number)}.COM")
+    if "video_mode" in case:
+        lines.append(f"{CONTROL_DRIVE}:\\{fixture_name('MOD', number)}.COM")
     for step_number, step in enumerate(case["steps"], 1):
         name = result_name(number, step_number)
-        # The redirection first: an open quote on the command line would take it in.
+        if "keys" in step:
+            lines.append(f"{CONTROL_DRIVE}:\\{fixture_name('KEY', number, step_number)}.COM")
+        # The redirections first: an open quote on the command line would take them in.
         typed = command_line(step).replace("%", "%%")
-        lines += [f"> {CONTROL_DRIVE}:\\OUT\\{name}.TXT {CONTROL_DRIVE}:\\{program}.COM {typed}",
+        redirect = f"> {CONTROL_DRIVE}:\\OUT\\{name}.TXT"
+        if "stdin" in step:
+            redirect += f" < {CONTROL_DRIVE}:\\{fixture_name('IN', number, step_number)}.TXT"
+        lines += [f"{redirect} {CONTROL_DRIVE}:\\{program}.COM {typed}",
                   f"CALL {CONTROL_DRIVE}:\\LEVEL.BAT {CONTROL_DRIVE}:\\OUT\\{name}.LVL"]
+        if "screen" in step:
+            lines.append(f"{CONTROL_DRIVE}:\\{fixture_name('DMP', number, step_number)}.COM")
     if case.get("hardware"):
         lines.append(f"{CONTROL_DRIVE}:\\{dump_name(number)}.COM")
     lines.append(f"{CONTROL_DRIVE}:")
@@ -238,6 +322,12 @@ def check_case(control, number, case, directory):
         result = read_result(control, result_name(number, step_number))
         found = ["did not end"] if result is None else \
             check_dos_output(step, *result) + run_cases.check_after(step, drive_c, directory)
+        if result is not None and "screen" in step:
+            try:
+                with open(os.path.join(control, "OUT", fixture_name("SC", number, step_number) + ".BIN"), "rb") as f:
+                    found += check_screen_dump(step["screen"], f.read())
+            except OSError:
+                found.append("no screen dump")
         problems += [f"step {step_number}: {p}" if several else p for p in found]
         if result is None:
             return problems, False
@@ -309,6 +399,7 @@ def run_cases_in_dosbox(cases, comdir, dosbox, work):
         os.makedirs(os.path.join(directory, "C"))
         run_cases.lay_out(case, directory, os.path.join(directory, "C"))
         settings = machine_settings(case, directory)
+        write_fixtures(control, number, case)
         why_not = refusal(case, settings[0], settings[3])
         if why_not:
             problems[number] = [why_not + ': mark the case only = "host"']

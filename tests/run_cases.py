@@ -23,7 +23,9 @@ A case table is a TOML file:
 `path` is below the root of drive C, `machine_path` below the machine
 directory. A file has `text` (exact bytes), or `size` (that many zero
 bytes, sparse; with `allocated = true` written out), an optional `mtime` (UTC, fractions allowed) and an optional
-octal `mode` string. `stdout_regex` may stand in for `stdout` where a
+octal `mode` string; `fifo = true` makes a FIFO and `link = "target"` a
+symbolic link instead. An `after` entry with `fifo`, `link` or `dir` set
+to true expects a FIFO, a link or a directory there. `stdout_regex` may stand in for `stdout` where a
 figure depends on the machine (a full match is required). A step that
 gives `stderr` (a refusal) and no `stdout` expects nothing on standard
 output; the DOS build writes refusals on standard output, so there the
@@ -35,7 +37,10 @@ own where it runs another) sharing one machine;
 `"bda 04 E8"`) done before the first run, and `hardware` lines in the same
 form name values that must hold after the last one (tests/dos_hardware.py
 does both on DOS);
-`only = "host"` or `"dos"` with `why` limits a case to one build.
+`only = "host"` or `"dos"` with `why` limits a case to one build. `stdin`
+is what the program reads on standard input (exact bytes); `keys`,
+`video_mode` and `screen` are the emulated PC's keyboard and screen
+(tests/host_pc.py).
 
 `mounts` gives directories below the machine directory a file system of
 their own, of a fixed size, for figures that must not move:
@@ -44,7 +49,8 @@ tmpfs; the case's files are laid out in it before it is made read-only,
 which holds even for root). Such a case runs in a mount namespace of its
 own (`unshare`) and is skipped where that is not allowed.
 
-Every case gets a fresh machine directory.
+Every case gets a fresh machine directory. A step that has not ended
+after `timeout` seconds (a case's own, default 60) fails.
 
 With `--dos COMDIR` the same cases run on the .COM programs under DOSBox
 instead (tests/dos_cases.py), with CR LF line ends in the expected output.
@@ -55,12 +61,14 @@ import json
 import os
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
 import tomllib
 
 import dos_hardware
+import host_pc
 
 
 def load_cases(path):
@@ -69,8 +77,9 @@ def load_cases(path):
     program = table["program"]
     cases = []
     for case in table.get("case", []):
-        steps = case.get("steps") or [{k: case[k] for k in ("command", "argv", "stdout", "stdout_regex",
-                                                           "stderr", "stderr_regex", "exit", "after") if k in case}]
+        steps = case.get("steps") or [{k: case[k] for k in ("command", "argv", "stdout", "stdout_regex", "stderr",
+                                                           "stderr_regex", "exit", "after", "stdin", "keys", "screen")
+                                       if k in case}]
         for step in steps:
             if "stderr" in step and "stdout" not in step and "stdout_regex" not in step:
                 step["stdout"] = ""
@@ -94,6 +103,9 @@ def lay_out(case, machine, drive_c):
         target = os.path.join(base, entry.get("machine_path", entry.get("path")))
         if entry.get("dir"):
             os.makedirs(target, exist_ok=True)
+        elif entry.get("fifo") or "link" in entry:
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            os.mkfifo(target) if entry.get("fifo") else os.symlink(entry["link"], target)
         else:
             os.makedirs(os.path.dirname(target), exist_ok=True)
             with open(target, "wb") as f:
@@ -157,8 +169,15 @@ def check_after(step, drive_c, machine):
         base = machine if "machine_path" in entry else drive_c
         target = os.path.join(base, entry.get("machine_path", entry.get("path")))
         if entry.get("absent"):
-            if os.path.exists(target):
+            if os.path.lexists(target):
                 problems.append(f"{entry.get('path', entry.get('machine_path'))} should not exist")
+            continue
+        kinds = {"fifo": ("a FIFO", lambda t: os.path.lexists(t) and stat.S_ISFIFO(os.lstat(t).st_mode)),
+                 "link": ("a link", os.path.islink), "dir": ("a directory", os.path.isdir)}
+        kind = next((k for k in kinds if entry.get(k)), None)
+        if kind:
+            if not kinds[kind][1](target):
+                problems.append(f"{entry.get('path', entry.get('machine_path'))} should still be {kinds[kind][0]}")
             continue
         try:
             with open(target, "rb") as f:
@@ -228,16 +247,20 @@ def run_host(case, bindir):
         protect_file_systems(case, machine)
         env = dict(os.environ, BATKIT_MACHINE=machine, TZ="UTC")
         cwd = os.path.join(drive_c, case.get("cwd", ""))
-        problems = set_up_hardware(case, bindir, env)
+        problems = set_up_hardware(case, bindir, env) + host_pc.set_up(case, bindir, env)
         for number, step in enumerate(case["steps"], 1):
             argv = step["argv"] if "argv" in step else step.get("command", "").split()
+            found = host_pc.type_ahead(step, bindir, env)
+            # A session of its own: no controlling terminal to read keys from or draw on.
             try:
-                result = subprocess.run([os.path.join(bindir, step.get("program", case["program"]))] + argv, cwd=cwd, env=env,
-                                        stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+                result = subprocess.run([os.path.join(bindir, step.get("program", case["program"]))] + argv, cwd=cwd,
+                                        env=env, input=step.get("stdin", "").encode("latin-1"), capture_output=True,
+                                        start_new_session=True, timeout=case.get("timeout", 60))
             except subprocess.TimeoutExpired:
-                problems.append(f"step {number}: did not end within 60 s")
+                problems.append(f"step {number}: did not end within {case.get('timeout', 60)} s")
                 break
-            found = check_output(step, result.stdout, result.returncode) + check_after(step, drive_c, machine)
+            found += check_output(step, result.stdout, result.returncode) + check_after(step, drive_c, machine)
+            found += host_pc.check_screen(step, bindir, env)
             errors = result.stderr.decode("latin-1")
             if "stderr_regex" in step:
                 if not re.fullmatch(step["stderr_regex"], errors, re.S):
@@ -306,6 +329,10 @@ def main():
     passed = failed = 0
     namespace = False  # not asked yet
     for table, case in selected:
+        if host_pc.needs_panel(case) and not os.path.exists(os.path.join(bindir, "batkit")):
+            print(f"skip {os.path.basename(table)}: {case['name']} (no front panel built)")
+            skipped += 1
+            continue
         if case.get("mounts"):
             if namespace is False:
                 namespace = namespace_command()

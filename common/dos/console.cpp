@@ -70,6 +70,8 @@ void write_standard_output(Text bytes) {
 
 void flush_standard_output() { write_pending(); }
 
+bool standard_output_failed() { return output_failed; }
+
 Text line_end() { return "\r\n"; }
 
 void write_refusal(Text line) {

@@ -139,4 +139,6 @@ extern "C" void start_program() {
     end_program(run_program());
 }
 
-extern "C" void break_program() { dos::terminate(exit_broken_off); }
+extern "C" void break_program() { dos::end_by_break(); }
+
+void dos::end_by_break() { dos::terminate(exit_broken_off); }

@@ -9,6 +9,8 @@
 #include "../frame.h"
 #include "../services.h"
 #include "host.h"
+#include "machine_state.h"
+#include "screen_device.h"
 #include "terminal.h"
 
 namespace {
@@ -99,6 +101,8 @@ void write_standard_output(Text bytes) {
 
 void flush_standard_output() { write_pending(); }
 
+bool standard_output_failed() { return output_failed; }
+
 Text line_end() { return "\n"; }
 
 void write_refusal(Text line) {
@@ -116,6 +120,14 @@ void terminate(int exit_code) {
     write_pending();
     host::restore_terminal();
     std::exit(exit_code);
+}
+
+// Through the SIGINT handler, as a Ctrl-C would; a run that ignores SIGINT ends all the same.
+void end_by_break() {
+    host::draw_screen();
+    host::commit_machine_state();
+    ::raise(SIGINT);
+    terminate(exit_broken_off);
 }
 
 }  // namespace dos

@@ -16,6 +16,7 @@ struct MachineConfig {
     bool drive_read_only[26] = {};   // write-protected: nothing is written there
     int current_drive = 2;           // 0 = A
     std::optional<int64_t> power_on;  // [clock] power_on, as seconds since 1970 in local time
+    uint8_t screen_mode = 3;         // [screen] mode: the video mode at power-on
     // [serial]: the UARTs on the bus, by base address; at most pc::max_serial_cards.
     std::vector<pc::UartSlot> uarts = {{0x3F8, pc::uart_16550}, {0x2F8, pc::uart_16550}};
 };

@@ -19,12 +19,13 @@ std::string upper(std::string s) {
 IniProblem read_section_entry(const std::string& section, const IniEntry& entry, MachineConfig& config) {
     if (section == "DRIVES") return read_drives_entry(entry, config);
     if (section == "CLOCK") return read_clock_entry(entry, config);
+    if (section == "SCREEN") return read_screen_entry(entry, config);
     if (section == "SERIAL") return read_serial_entry(entry, config);
     return unknown_key(entry, section);
 }
 
 bool known_section(const std::string& section) {
-    return section == "DRIVES" || section == "CLOCK" || section == "SERIAL";
+    return section == "DRIVES" || section == "CLOCK" || section == "SERIAL" || section == "SCREEN";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ using IniProblem = std::string;
 IniProblem read_drives_entry(const IniEntry& entry, MachineConfig& config);
 IniProblem read_clock_entry(const IniEntry& entry, MachineConfig& config);
 IniProblem read_serial_entry(const IniEntry& entry, MachineConfig& config);
+IniProblem read_screen_entry(const IniEntry& entry, MachineConfig& config);
 
 IniProblem bad_value(const IniEntry& entry, const char* expected);
 IniProblem unknown_key(const IniEntry& entry, const std::string& section);

@@ -33,6 +33,7 @@ MachineState read_latest(FileIdentity& identity) {
     if (read_regular_file(state_path(), max_state_file_bytes, bytes, identity))
         decode_state(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), state);
     power_on_changed_serial_hardware(state);
+    power_on_changed_keyboard_and_screen(state);
     return state;
 }
 
@@ -80,6 +81,9 @@ void power_on(MachineState& state) {
     pc::power_on(state.bda);
     pc::power_on(state.vectors);
     pc::power_on(state.pic);
+    pc::power_on(state.keyboard);
+    pc::power_on(state.video, machine_config().screen_mode);
+    pc::show_in_data_area(state.video, state.bda);
     const std::vector<pc::UartSlot>& uarts = machine_config().uarts;
     pc::power_on(state.serial, uarts.data(), int(uarts.size()));
 }
@@ -91,6 +95,21 @@ void power_on_changed_serial_hardware(MachineState& state) {
     if (pc::configured_as(state.serial, uarts.data(), int(uarts.size()))) return;
     pc::power_on(state.serial, uarts.data(), int(uarts.size()));
     pc::list_serial_ports(state.bda);
+}
+
+// A buffer whose indexes make no sense starts empty; a screen whose cursor
+// lies off it, or that was powered on in another mode than machine.ini now
+// gives, starts again from power-on.
+void power_on_changed_keyboard_and_screen(MachineState& state) {
+    if (pc::keyboard_damaged(state.keyboard)) {
+        pc::power_on(state.keyboard);
+        pc::show_in_data_area(state.keyboard, state.bda);
+    }
+    const uint8_t mode = machine_config().screen_mode;
+    if (pc::video_damaged(state.video) || state.video.power_on_mode != mode) {
+        pc::power_on(state.video, mode);
+        pc::show_in_data_area(state.video, state.bda);
+    }
 }
 
 MachineState& machine_state() {

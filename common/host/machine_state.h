@@ -8,9 +8,11 @@
 
 #include "pc/bda.h"
 #include "pc/clock.h"
+#include "pc/keyboard.h"
 #include "pc/pic.h"
 #include "pc/serial.h"
 #include "pc/vectors.h"
+#include "pc/video.h"
 
 namespace host {
 
@@ -22,12 +24,16 @@ struct MachineState {
     pc::VectorTable vectors;
     pc::Pic pic;
     pc::SerialHardware serial;
+    pc::Keyboard keyboard;
+    pc::Video video;
 };
 
 // Every device as at power-on.
 void power_on(MachineState& state);
 // The serial hardware at power-on when it is not the one machine.ini configures.
 void power_on_changed_serial_hardware(MachineState& state);
+// The same for the keyboard buffer (when damaged) and the screen ([screen] mode).
+void power_on_changed_keyboard_and_screen(MachineState& state);
 
 // The run's working copy, read from the machine directory at first use; a
 // missing or damaged state (or section) is the power-on state.

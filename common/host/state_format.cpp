@@ -13,7 +13,7 @@ struct Section {
     uint16_t version;
     uint16_t offset;       // within MachineState
     uint16_t size;
-    bool merged_whole;     // its bytes only make sense together (a 64-bit figure)
+    bool merged_whole;     // its bytes only make sense together (a 64-bit figure, a ring and its indexes)
 };
 
 static_assert(alignof(MachineState) == 1, "the devices' layouts are bytes");
@@ -22,6 +22,8 @@ constexpr Section sections[] = {
     {{'C', 'L', 'O', 'K'}, 1, offsetof(MachineState, clock), sizeof(pc::Clock), true},
     {{'B', 'D', 'A', ' '}, 1, offsetof(MachineState, bda), sizeof(pc::DataArea), false},
     {{'V', 'E', 'C', 'T'}, 1, offsetof(MachineState, vectors), sizeof(pc::VectorTable), false},
+    {{'K', 'E', 'Y', 'B'}, 1, offsetof(MachineState, keyboard), sizeof(pc::Keyboard), true},
+    {{'V', 'I', 'D', 'E'}, 1, offsetof(MachineState, video), sizeof(pc::Video), false},
     {{'U', 'A', 'R', 'T'}, 1, offsetof(MachineState, serial), sizeof(pc::SerialHardware), false},
     {{'P', 'I', 'C', ' '}, 1, offsetof(MachineState, pic), sizeof(pc::Pic), false},
 };

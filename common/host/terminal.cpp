@@ -55,6 +55,17 @@ void host::stop_echo() {
     apply(settings);
 }
 
+int host::raw_input() {
+    termios settings;
+    if (!settings_to_change(settings)) return -1;
+    settings.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
+    settings.c_iflag &= ~tcflag_t(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+    settings.c_cc[VMIN] = 1;
+    settings.c_cc[VTIME] = 0;
+    apply(settings);
+    return changed_terminal;
+}
+
 void host::restore_terminal() {
     if (changed_terminal >= 0) apply(saved);
 }

@@ -10,6 +10,11 @@ namespace host {
 // else /dev/tty; nothing changes without one, or from the background.
 void stop_echo();
 
+// For reading keys: every byte as it comes, without echo, Ctrl-C and the
+// other control keys as keys rather than signals. The same terminal as
+// stop_echo's; its descriptor, or -1 when there is none (or from the background).
+int raw_input();
+
 // Puts back the settings the run changed, if it changed any. Safe in a
 // signal handler.
 void restore_terminal();

@@ -17,6 +17,9 @@ const panel::Help help = {
     "  batkit vector NN [SSSS:OOOO]    shows or sets an interrupt vector\n"
     "  batkit bda OFFSET [hh]          shows or sets a byte of the BIOS data area\n"
     "  batkit uart ADDR [NAME=hh ...]  shows or sets a UART's registers and far-end lines\n"
+    "  batkit keys KEY ...             types keys ahead into the BIOS keyboard buffer\n"
+    "  batkit screen [--attributes | --raw]  shows the text screen\n"
+    "  batkit video [MODE]             shows or sets the video mode\n"
     "Each command takes --help.\n"};
 
 int run_command(const std::string& name, const panel::Words& words) {
@@ -25,6 +28,9 @@ int run_command(const std::string& name, const panel::Words& words) {
     if (name == "vector") return panel::vector_command(words);
     if (name == "bda") return panel::bda_command(words);
     if (name == "uart") return panel::uart_command(words);
+    if (name == "keys") return panel::keys_command(words);
+    if (name == "screen") return panel::screen_command(words);
+    if (name == "video") return panel::video_command(words);
     return panel::usage_error(help, "unknown command \"" + name + "\"");
 }
 

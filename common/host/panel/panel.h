@@ -23,6 +23,9 @@ int pic_command(const Words& words);
 int vector_command(const Words& words);
 int bda_command(const Words& words);
 int uart_command(const Words& words);
+int keys_command(const Words& words);
+int screen_command(const Words& words);
+int video_command(const Words& words);
 
 // One UART: its type, and its registers as batkit uart shows them.
 std::string uart_type_name(const pc::Uart& uart);

@@ -1,0 +1,15 @@
+// The emulated text screen, and its drawing on the terminal.
+#pragma once
+
+namespace host {
+
+// From now on the screen is drawn on the terminal: the programs' runs do
+// this at start; the front panel and the tests leave the terminal alone.
+void draw_on_terminal();
+
+// Brings the terminal up to date with the screen, when it is drawn on a
+// terminal, there is one, and the screen has changed in this run. Called before a run waits for a
+// key and when it ends, so that the picture stands while the user looks.
+void draw_screen();
+
+}  // namespace host

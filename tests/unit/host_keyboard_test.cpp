@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "../../common/host/pc/keyboard.h"
+
+namespace {
+
+TEST(KeyboardBuffer, HoldsFifteenWordsInOrderAcrossTheRingsEnd) {
+    pc::Keyboard keyboard;
+    pc::power_on(keyboard);
+    uint16_t word;
+    // Move the indexes near the end of the ring first.
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(pc::keyboard_store(keyboard, 0x1E61));
+        ASSERT_TRUE(pc::keyboard_take(keyboard, word));
+    }
+    for (int i = 0; i < pc::keyboard_capacity; ++i) EXPECT_TRUE(pc::keyboard_store(keyboard, uint16_t(0x0100 + i)));
+    EXPECT_FALSE(pc::keyboard_store(keyboard, 0x011B)) << "a 16th word is refused";
+    EXPECT_EQ(pc::keyboard_count(keyboard), 15);
+    for (int i = 0; i < pc::keyboard_capacity; ++i) {
+        ASSERT_TRUE(pc::keyboard_take(keyboard, word));
+        EXPECT_EQ(word, 0x0100 + i);
+    }
+    EXPECT_FALSE(pc::keyboard_take(keyboard, word));
+    EXPECT_EQ(pc::keyboard_count(keyboard), 0);
+}
+
+TEST(KeyboardBuffer, IndexesOutOfRangeAreDamage) {
+    pc::Keyboard keyboard;
+    pc::power_on(keyboard);
+    EXPECT_FALSE(pc::keyboard_damaged(keyboard));
+    pc::Keyboard head_off = keyboard, tail_off = keyboard;
+    head_off.head = 16;
+    tail_off.tail = 16;
+    EXPECT_TRUE(pc::keyboard_damaged(head_off));
+    EXPECT_TRUE(pc::keyboard_damaged(tail_off));
+}
+
+TEST(StandardKeyWord, AsIntSixteenFunctionZeroReturnsThem) {
+    struct Case {
+        uint16_t stored;
+        bool kept;
+        uint16_t returned;
+    };
+    const Case cases[] = {
+        {0x1E61, true, 0x1E61},  // a
+        {0x48E0, true, 0x4800},  // grey Up
+        {0x74E0, true, 0x7400},  // Ctrl+Right
+        {0x84E0, true, 0x8400},  // Ctrl+PgUp, the highest standard scan code
+        {0x8DE0, false, 0},      // Ctrl+Up
+        {0x9800, false, 0},      // Alt+Up
+        {0x8500, false, 0},      // F11
+        {0x0EF0, false, 0},      // Alt+Backspace
+        {0x01F0, false, 0},      // Alt+Esc
+        {0xE02F, true, 0x352F},  // keypad /
+        {0xE00D, true, 0x1C0D},  // keypad Enter
+        {0x0000, true, 0x0000},  // Ctrl-Break
+        {0x00E0, true, 0x00E0},  // Alt+224 typed on the keypad: a character, no grey key
+    };
+    for (const Case& c : cases) {
+        uint16_t returned = 0;
+        EXPECT_EQ(pc::standard_key_word(c.stored, returned), c.kept) << std::hex << c.stored;
+        if (c.kept) {
+            EXPECT_EQ(returned, c.returned) << std::hex << c.stored;
+        }
+    }
+}
+
+}  // namespace
