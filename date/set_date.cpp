@@ -9,7 +9,6 @@
 namespace {
 
 constexpr Text state_file = "\\KELVO.$$$";
-constexpr Text midnight = "00:00:00";
 
 void write_state_file() {
     ShortText<20> record = today_text();
