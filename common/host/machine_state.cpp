@@ -26,25 +26,39 @@ std::string lock_path() { return machine_config().directory + "/state.lock"; }
 
 bool has_changes() { return std::memcmp(&store.working, &store.base, sizeof(MachineState)) != 0; }
 
-MachineState read_latest(FileIdentity& identity) {
+// The state as the file holds it; what it lacks, or holds damaged, at power-on.
+MachineState read_stored(FileIdentity& identity) {
     MachineState state;
     power_on(state);
     std::string bytes;
     if (read_regular_file(state_path(), max_state_file_bytes, bytes, identity))
         decode_state(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), state);
-    power_on_changed_serial_hardware(state);
-    power_on_changed_keyboard_and_screen(state);
     return state;
 }
 
+void power_on_changed_hardware(MachineState& state) {
+    power_on_changed_serial_hardware(state);
+    power_on_changed_keyboard_and_screen(state);
+}
+
+MachineState read_latest(FileIdentity& identity) {
+    MachineState state = read_stored(identity);
+    power_on_changed_hardware(state);
+    return state;
+}
+
+// Hardware that machine.ini changed since the file was written starts from
+// power-on, and that is this run's change: written back even by a run that
+// only looks, so that a later change of machine.ini starts from it too.
 void load() {
     static bool written_at_exit = false;
     if (!written_at_exit) {
         written_at_exit = true;
         std::atexit([] { commit_machine_state(); });
     }
-    store.base = read_latest(store.identity);
+    store.base = read_stored(store.identity);
     store.working = store.base;
+    power_on_changed_hardware(store.working);
     store.loaded = true;
 }
 

@@ -49,6 +49,21 @@ TEST_F(Serial, RegistersLastWhileTheUartsStandAndStartAgainWhenTheyChange) {
     EXPECT_EQ(bios::read_port(0x3FB), 0xFF) << "no UART at 3F8 any more";
 }
 
+TEST_F(Serial, APowerOnIsKeptByARunThatOnlyLooks) {
+    start_machine("");
+    bios::write_data_area(0x04, 0xE8);
+    bios::write_data_area(0x05, 0x03);
+    ASSERT_TRUE(host::commit_machine_state());
+
+    start_machine("[serial]\n2F8 =\n");
+    EXPECT_EQ(com_table_word(3), 0);
+    ASSERT_TRUE(host::commit_machine_state());
+
+    start_machine("");  // 2F8 back: from power-on again, not the table of two runs ago
+    const uint16_t power_on_table[] = {0x3F8, 0x2F8, 0, 0};
+    for (int port = 1; port <= 4; ++port) EXPECT_EQ(com_table_word(port), power_on_table[port - 1]) << port;
+}
+
 TEST_F(Serial, ChangesOfTwoRunsAtOnceAreBothKept) {
     start_machine("");
     bios::write_port(0x3FB, 0x1B);  // this run
