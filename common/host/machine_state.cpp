@@ -82,8 +82,7 @@ void power_on(MachineState& state) {
     pc::power_on(state.vectors);
     pc::power_on(state.pic);
     pc::power_on(state.keyboard);
-    pc::power_on(state.video, machine_config().screen_mode);
-    pc::show_in_data_area(state.video, state.bda);
+    pc::power_on(state.video, state.bda, machine_config().screen_mode);
     const std::vector<pc::UartSlot>& uarts = machine_config().uarts;
     pc::power_on(state.serial, uarts.data(), int(uarts.size()));
 }
@@ -106,10 +105,7 @@ void power_on_changed_keyboard_and_screen(MachineState& state) {
         pc::show_in_data_area(state.keyboard, state.bda);
     }
     const uint8_t mode = machine_config().screen_mode;
-    if (pc::video_damaged(state.video) || state.video.power_on_mode != mode) {
-        pc::power_on(state.video, mode);
-        pc::show_in_data_area(state.video, state.bda);
-    }
+    if (pc::video_damaged(state.bda) || state.video.power_on_mode != mode) pc::power_on(state.video, state.bda, mode);
 }
 
 MachineState& machine_state() {

@@ -23,7 +23,7 @@ constexpr Section sections[] = {
     {{'B', 'D', 'A', ' '}, 1, offsetof(MachineState, bda), sizeof(pc::DataArea), false},
     {{'V', 'E', 'C', 'T'}, 1, offsetof(MachineState, vectors), sizeof(pc::VectorTable), false},
     {{'K', 'E', 'Y', 'B'}, 1, offsetof(MachineState, keyboard), sizeof(pc::Keyboard), true},
-    {{'V', 'I', 'D', 'E'}, 1, offsetof(MachineState, video), sizeof(pc::Video), false},
+    {{'V', 'I', 'D', 'E'}, 2, offsetof(MachineState, video), sizeof(pc::Video), false},
     {{'U', 'A', 'R', 'T'}, 1, offsetof(MachineState, serial), sizeof(pc::SerialHardware), false},
     {{'P', 'I', 'C', ' '}, 1, offsetof(MachineState, pic), sizeof(pc::Pic), false},
 };
