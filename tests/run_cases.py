@@ -38,7 +38,8 @@ does both on DOS);
 `only = "host"` or `"dos"` with `why` limits a case to one build. `stdin`
 is what the program reads on standard input (exact bytes); `keys`,
 `video_mode` and `screen` are the emulated PC's keyboard and screen
-(tests/host_pc.py).
+(tests/host_pc.py); `keys_later`, keys that come only once the program
+waits (a second prompt), are typed by a resident program on DOS alone.
 
 `mounts` gives directories below the machine directory a file system of
 their own, of a fixed size, for figures that must not move:
@@ -74,7 +75,8 @@ def load_cases(path):
     cases = []
     for case in table.get("case", []):
         steps = case.get("steps") or [{k: case[k] for k in ("command", "argv", "stdout", "stdout_regex", "stderr",
-                                                           "stderr_regex", "exit", "after", "stdin", "keys", "screen")
+                                                           "stderr_regex", "exit", "after", "stdin", "keys",
+                                                           "keys_later", "screen")
                                        if k in case}]
         for step in steps:
             if "stderr" in step and "stdout" not in step and "stdout_regex" not in step:
