@@ -294,9 +294,9 @@ def case_batch(number, case, settings):
     lines.append(f"{current}:")
     if settings[2]:
         lines.append(f"{CONTROL_DRIVE}:\\{clock_name(number)}.COM")
-    lines.append(f"{CONTROL_DRIVE}:\\{setup_name(number)}.COM")
     if "video_mode" in case:
         lines.append(f"{CONTROL_DRIVE}:\\{fixture_name('MOD', number)}.COM")
+    lines.append(f"{CONTROL_DRIVE}:\\{setup_name(number)}.COM")
     for step_number, step in enumerate(case["steps"], 1):
         name = result_name(number, step_number)
         if "keys" in step:

@@ -235,7 +235,8 @@ def run_host(case, bindir):
         protect_file_systems(case, machine)
         env = dict(os.environ, BATKIT_MACHINE=machine, TZ="UTC")
         cwd = os.path.join(drive_c, case.get("cwd", ""))
-        problems = set_up_hardware(case, bindir, env) + host_pc.set_up(case, bindir, env)
+        # The video mode first: setting it puts the cursor's shape back, which a setup line may change.
+        problems = host_pc.set_up(case, bindir, env) + set_up_hardware(case, bindir, env)
         for number, step in enumerate(case["steps"], 1):
             argv = step["argv"] if "argv" in step else step.get("command", "").split()
             found = host_pc.type_ahead(step, bindir, env)
