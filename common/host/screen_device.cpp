@@ -62,6 +62,8 @@ void change_screen(Change change) {
 
 void host::draw_on_terminal() { drawing = true; }
 
+bool host::drawing_on_terminal() { return drawing; }
+
 void host::draw_screen() {
     if (!drawing) return;
     const pc::Picture now = picture();
