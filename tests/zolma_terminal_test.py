@@ -48,6 +48,12 @@ class Pane:
     def close(self):
         subprocess.run(self.server + ["kill-server"], capture_output=True)
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
 
 def check(results, what, ok, detail=""):
     print(f"{'ok  ' if ok else 'FAIL'} {what}" + ("" if ok else f"\n      {detail}"), flush=True)
@@ -57,9 +63,8 @@ def check(results, what, ok, detail=""):
 def key_viewer(bindir, work, results, name, option, keys, expected, exit_code, environment=""):
     """Runs `zolma OPTION` in a pane, types the keys and compares the key lines and the exit code."""
     before, after = os.path.join(work, name + ".before"), os.path.join(work, name + ".after")
-    pane = Pane(name, f"stty -g > {before}; {environment}{bindir}/zolma {option}; echo exit=$?; stty -g > {after}; "
-                "exec sleep 60", work)
-    try:
+    command = f"stty -g > {before}; {environment}{bindir}/zolma {option}; echo exit=$?; stty -g > {after}; exec sleep 60"
+    with Pane(name, command, work) as pane:
         pane.wait_for("Press  <ESC>  to terminate.")
         pane.keys(*keys)
         finished = pane.wait_for(f"exit={exit_code}")
@@ -68,20 +73,15 @@ def key_viewer(bindir, work, results, name, option, keys, expected, exit_code, e
         check(results, f"{name}: the key lines", shown == expected, f"lines were {shown}")
         with open(before) as b, open(after) as a:
             check(results, f"{name}: the terminal's settings are put back (echo, canonical mode)", b.read() == a.read())
-    finally:
-        pane.close()
 
 
 def screen_write(bindir, work, results):
-    pane = Pane("screen", f"{bindir}/screen_probe; exec sleep 60", work)
-    try:
+    with Pane("screen", f"{bindir}/screen_probe; exec sleep 60", work) as pane:
         shown = pane.wait_for("probe")
         rows = pane.text().splitlines()
         check(results, "a screen library write is drawn at its cell (column 10, row 5)",
               shown and len(rows) > 4 and rows[4].find("probe") == 9, "\n".join(rows[:6]))
         pane.keys("x")
-    finally:
-        pane.close()
 
 
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
@@ -115,8 +115,7 @@ ANSI = (0, 4, 2, 6, 1, 5, 3, 7)  # the PC's colour order in ANSI's
 
 
 def ascii_table(bindir, work, results):
-    pane = Pane("ascii", f"{bindir}/zolma /A; echo exit=$?; exec sleep 60", work)
-    try:
+    with Pane("ascii", f"{bindir}/zolma /A; echo exit=$?; exec sleep 60", work) as pane:
         pane.wait_for("PRESS ANY KEY")
         rows = pane.text().splitlines()
         check(results, "/A: the first page shows control characters as glyphs",
@@ -128,13 +127,10 @@ def ascii_table(bindir, work, results):
               rows[17])
         pane.keys("x")
         check(results, "/A: the second key ends the table", pane.wait_for("exit=0"), pane.text())
-    finally:
-        pane.close()
 
 
 def color_grid(bindir, work, results):
-    pane = Pane("colour", f"{bindir}/zolma /C; echo exit=$?; exec sleep 60", work)
-    try:
+    with Pane("colour", f"{bindir}/zolma /C; echo exit=$?; exec sleep 60", work) as pane:
         pane.wait_for("exit=0")
         rows = pane.text(escapes=True).splitlines()
         wrong = []
@@ -148,16 +144,12 @@ def color_grid(bindir, work, results):
                     wrong.append(f"{b:X}:{f:X} {seen}")
         check(results, "/C: every cell of the grid in its colours (bit 7 a bright background)", not wrong,
               "; ".join(wrong[:4]))
-        check(results, "/C: the background label down the right", "".join(r[67:68] or " " for r in
-                                                                         pane.text().splitlines()[2:18]) ==
-              "   BACKGROUND   ", pane.text())
-    finally:
-        pane.close()
+        label = "".join(row[67:68] or " " for row in pane.text().splitlines()[2:18])
+        check(results, "/C: the background label down the right", label == "   BACKGROUND   ", repr(label))
 
 
 def alignment_grid(bindir, work, results):
-    pane = Pane("grid", f"{bindir}/zolma /G; echo exit=$?; exec sleep 60", work)
-    try:
+    with Pane("grid", f"{bindir}/zolma /G; echo exit=$?; exec sleep 60", work) as pane:
         pane.wait_for("\u2557")
         rows = pane.text().splitlines()
         top = "\u2554" + ("\u2550" * 9 + "\u2566") * 7 + "\u2550" * 8 + "\u2557"
@@ -167,20 +159,15 @@ def alignment_grid(bindir, work, results):
         rows = pane.text().splitlines()
         check(results, "/G: after the key the top row has scrolled away", rows[0].startswith("\u2551         \u2551"),
               rows[0])
-    finally:
-        pane.close()
 
 
 def cursor_report(bindir, work, results):
     out = os.path.join(work, "report.txt")
-    pane = Pane("report", f"{bindir}/zolma '$FF' > {out}; echo exit=$?; exec sleep 60", work)
-    try:
+    with Pane("report", f"{bindir}/zolma '$FF' > {out}; echo exit=$?; exec sleep 60", work) as pane:
         pane.wait_for("exit=0")
         check(results, "$FF: the report is on the screen, standard output redirected",
               "Current cursor style register value is: $67" in pane.text() and os.path.getsize(out) == 0,
               pane.text())
-    finally:
-        pane.close()
 
 
 def through_pty(command, machine):
