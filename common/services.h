@@ -50,6 +50,11 @@ bool ends_directory_part(char c);
 uint8_t read_char_unchecked();             // 07h: no echo, no Ctrl-C check
 uint8_t read_char_checked();               // 08h: no echo, Ctrl-C ends the run
 bool char_waiting();                       // 0Bh
+// Between two passes of a loop that polls 0Bh: nothing on DOS. On the host the
+// run's changes to the emulated PC are written, the pass waits on the key input
+// until the next is due (at most 100 a second), and other runs' changes are
+// taken. False when no key can ever come (standard input at its end or closed).
+bool wait_for_next_pass();
 
 // Clock.
 struct Date {
@@ -91,6 +96,9 @@ struct File {
     int16_t handle = -1;
 };
 int open_file(Text path, File& file);      // 3Dh, for reading
+// 3Dh with read and write access, the default mode: refused for a read-only
+// file, and on the host on a write-protected drive. Only read through.
+int open_file_read_write(Text path, File& file);
 int create_file(Text path, File& file);    // 3Ch, creates or empties
 int read_file(File file, char* buffer, int size, int& count);  // 3Fh
 int write_file(File file, Text bytes);     // 40h

@@ -10,8 +10,10 @@ void close_text_file(TextFile& file) { dos::close_file(file.file); }
 int read_char(TextFile& file) {
     if (file.next == file.count) {
         file.next = 0;
-        if (dos::read_file(file.file, file.buffer, int(sizeof file.buffer), file.count) != dos::no_error)
+        if (file.taken >= longest_text_file ||
+            dos::read_file(file.file, file.buffer, int(sizeof file.buffer), file.count) != dos::no_error)
             file.count = 0;
+        file.taken += file.count;
         if (file.count <= 0) {
             file.count = 0;
             return -1;

@@ -4,11 +4,17 @@
 
 #include "services.h"
 
+// The state files' records are a few dozen bytes; what lies beyond this is
+// no record, and a huge file (a sparse one of a terabyte) must not cost a run
+// hours of reading, so it counts as the end of the file.
+constexpr int32_t longest_text_file = 4096;
+
 struct TextFile {
     dos::File file;
     char buffer[64];
     int count = 0;
     int next = 0;
+    int32_t taken = 0;  // bytes read from the file so far
 };
 
 bool open_text_file(Text path, TextFile& file);

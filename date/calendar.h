@@ -40,6 +40,8 @@ ShortText<8> pairs_text(int first, int second, int third, char separator);
 int32_t days_since_1980(const DigitPairs& date);
 int weekday_number(int32_t day_count);
 
+// The time text of the start of a day.
+constexpr Text midnight = "00:00:00";
 double date_to_serial(Text date, Text time);
 // yy/mm/dd hh:mm:ss of a serial value; values below 0 read as 0.
 ShortText<17> serial_to_text(double serial);

@@ -14,8 +14,6 @@ DateText first_date, second_date;
 double day_offset = 0;
 ShortText<80> format;  // empty unless a quoted format text was given
 
-constexpr Text midnight = "00:00:00";
-
 bool is_date(Text word) { return date_to_serial(word, midnight) >= 0; }
 
 // The format text from argument `start` on, joined again with single blanks

@@ -9,15 +9,6 @@
 namespace {
 
 constexpr Text state_file = "\\KELVO.$$$";
-constexpr Text midnight = "00:00:00";
-
-void read_state_file(ShortText<8>& stored_date, ShortText<8>& stored_time) {
-    TextFile file;
-    if (!open_text_file(state_file, file)) return;
-    stored_date = read_line<8>(file);
-    stored_time = read_line<8>(file);
-    close_text_file(file);
-}
 
 void write_state_file() {
     ShortText<20> record = today_text();
@@ -47,6 +38,14 @@ void set_date_at_positions(Text date) {
 }
 
 }  // namespace
+
+void read_state_file(ShortText<8>& stored_date, ShortText<8>& stored_time) {
+    TextFile file;
+    if (!open_text_file(state_file, file)) return;
+    stored_date = read_line<8>(file);
+    stored_time = read_line<8>(file);
+    close_text_file(file);
+}
 
 ShortText<8> date_to_restore(Text stored_date, Text stored_time, Text time_now) {
     if (same_text(time_now.first(2), "00") || !text_before(time_now, stored_time)) return stored_date;

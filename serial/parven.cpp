@@ -3,7 +3,9 @@
 #include "../common/frame.h"
 #include "hex_text.h"
 #include "port_description.h"
+#include "port_setup.h"
 #include "port_statement.h"
+#include "port_status.h"
 #include "serial_ports.h"
 
 namespace {
@@ -100,11 +102,16 @@ int run_program() {
     const Text first = argument_word(1);
     if (help_word_given()) show_help(banner, help_lines);
     if (is_option(first, 'F')) return find_ports();
-    if (is_option(first, 'W') || is_option(first, 'R')) refuse("Port setup save and recall are not available.");
+    if (is_option(first, 'W') || is_option(first, 'R')) {
+        // Whatever the save or recall reported, the run is done.
+        if (is_option(first, 'W')) save_port_configuration();
+        else recall_port_configuration();
+        return exit_done;
+    }
     if (!first.empty() && first[0] >= '1' && first[0] <= '0' + port_count) {
         const int port = first[0] - '0';
         if (is_option(argument_word(2), 'C')) return test_existence(port);
-        refuse("The port status monitor is not available.");
+        return monitor_port_status(port);
     }
     if (argument_count() > 0) apply_port_statements();
     return display_ports();

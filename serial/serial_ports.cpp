@@ -17,6 +17,9 @@ int port_line(int port) { return port % 2 == 1 ? 4 : 3; }
 
 uint8_t port_line_mask_bit(int port) { return uint8_t(1 << port_line(port)); }
 
+// The master controller's lines start at vector 08h.
+uint8_t port_vector(int port) { return uint8_t(0x08 + port_line(port)); }
+
 void set_divisor_latch_access(uint16_t base, bool on) {
     const uint16_t line_control = uint16_t(base + uart_line_control);
     const uint8_t value = bios::read_port(line_control);

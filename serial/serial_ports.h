@@ -26,6 +26,8 @@ void set_equipment_word(int port, uint16_t address);
 // Ports 1 and 3 raise IRQ4, ports 2 and 4 IRQ3.
 int port_line(int port);
 uint8_t port_line_mask_bit(int port);
+// The interrupt vector of the port's line: 0Ch for IRQ4, 0Bh for IRQ3.
+uint8_t port_vector(int port);
 
 // Sets or clears DLAB, keeping the other bits of LCR.
 void set_divisor_latch_access(uint16_t base, bool on);

@@ -231,7 +231,8 @@ def refusal(case, drives, uarts):
     """Why DOSBox cannot run the case as it stands, or None."""
     if dos_hardware.serial_slots(uarts) is None or set(uarts.values()) - {"16550"}:
         return "DOSBox has 16550 UARTs at 3F8, 2F8, 3E8 and 2E8 only"
-    hardware = dos_hardware.refusal(case.get("setup", []), case.get("hardware", []))
+    setup = case.get("setup", []) + [line for step in case["steps"] for line in step.get("setup", [])]
+    hardware = dos_hardware.refusal(setup, case.get("hardware", []))
     if hardware:
         return hardware
     for step in case["steps"]:
@@ -253,6 +254,10 @@ def clock_name(case_number):
 
 def setup_name(case_number):
     return f"SET{case_number:04d}"
+
+
+def step_setup_name(case_number, step_number):
+    return f"S{case_number:04d}{step_number:02d}"
 
 
 def dump_name(case_number):
@@ -299,6 +304,8 @@ def case_batch(number, case, settings):
     lines.append(f"{CONTROL_DRIVE}:\\{setup_name(number)}.COM")
     for step_number, step in enumerate(case["steps"], 1):
         name = result_name(number, step_number)
+        if step.get("setup"):
+            lines.append(f"{CONTROL_DRIVE}:\\{step_setup_name(number, step_number)}.COM")
         if "keys" in step:
             lines.append(f"{CONTROL_DRIVE}:\\{fixture_name('KEY', number, step_number)}.COM")
         if "keys_later" in step:
@@ -376,11 +383,10 @@ def check_case(control, number, case, directory):
     return problems, True
 
 
-def run_dosbox(control, dosbox, seconds, slots):
-    """Runs RUN.BAT in DOSBox with UARTs in the serial slots given; False when it did not end in time."""
+def run_dosbox(control, dosbox, seconds, serial_lines):
+    """Runs RUN.BAT in DOSBox with the [serial] lines given; False when it did not end in time."""
     with open(os.path.join(control, "DOSBOX.CNF"), "w") as f:
-        f.write(DOSBOX_CONFIG.format(drive=CONTROL_DRIVE, control=control,
-                                     serial=dos_hardware.dosbox_serial_lines(slots)))
+        f.write(DOSBOX_CONFIG.format(drive=CONTROL_DRIVE, control=control, serial=serial_lines))
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", TZ="UTC", HOME=control)
     command = [dosbox, "-conf", os.path.join(control, "DOSBOX.CNF"), "-exit"]
     with open(os.path.join(control, "dosbox.log"), "wb") as log:
@@ -401,7 +407,7 @@ def run_in_one_dosbox(control, dosbox, cases, problems, slots):
         with open(os.path.join(control, "RUN.BAT"), "w", newline="") as f:
             f.write("\r\n".join(lines) + "\r\n")
         seconds = 30 + 3 * sum(len(case["steps"]) for _, case, _, _ in cases)
-        finished = run_dosbox(control, dosbox, seconds, slots)
+        finished = run_dosbox(control, dosbox, seconds, dos_hardware.dosbox_serial_lines(slots))
         remaining = []
         for index, (number, case, directory, _) in enumerate(cases):
             problems[number], ended = check_case(control, number, case, directory)
@@ -442,6 +448,10 @@ def run_cases_in_dosbox(cases, comdir, dosbox, work):
         slots = dos_hardware.serial_slots(settings[3])
         with open(os.path.join(control, setup_name(number) + ".COM"), "wb") as f:
             f.write(dos_hardware.setup_program(slots, case.get("setup", [])))
+        for step_number, step in enumerate(case["steps"], 1):
+            if step.get("setup"):
+                with open(os.path.join(control, step_setup_name(number, step_number) + ".COM"), "wb") as f:
+                    f.write(dos_hardware.setup_program(None, step["setup"]))
         if case.get("hardware"):
             with open(os.path.join(control, dump_name(number) + ".COM"), "wb") as f:
                 dump_path = f"{CONTROL_DRIVE}:\\OUT\\{dump_name(number)}.DAT"

@@ -2,12 +2,15 @@
 
 A case's `setup` and `hardware` lines are written as the front panel's
 commands (`batkit uart 3F8 LCR=1B DLL=01`, `batkit pic E8`, `batkit bda 04
-E8`): under DOSBox they become tiny .COM programs that write the same values
+E8`, `batkit vector 0C F000:1060`): under DOSBox they become tiny .COM programs that write the same values
 through the ports and the BIOS data area before PARVEN runs, and read them
 back afterwards into a file, one byte per value named.
 """
 # Where DOSBox puts the UARTs of its serial1 to serial4 lines.
 DOSBOX_SLOTS = (0x3F8, 0x2F8, 0x3E8, 0x2E8)
+# The serial lines' interrupt vectors (IRQ3, IRQ4) and where DOSBox starts them.
+SERIAL_VECTORS = (0x0B, 0x0C)
+DOSBOX_SERIAL_VECTOR = 0xF0001060
 
 # Registers as the panel names them: offset from the base, and whether DLAB must be set.
 REGISTERS = {"DLL": (0, True), "DLM": (1, True), "IER": (1, False), "IIR": (2, False), "LCR": (3, False),
@@ -69,7 +72,26 @@ def parse_line(line):
         return "pic", 0x21, [("MASK", int(words[1], 16) if len(words) > 1 else None)]
     if words[0] == "bda":
         return "bda", int(words[1], 16), [("BYTE", int(words[2], 16) if len(words) > 2 else None)]
+    if words[0] == "vector":
+        return "vector", int(words[1], 16), [("VECTOR", int(words[2].replace(":", ""), 16) if len(words) > 2 else None)]
     raise ValueError(f"no such panel command: {line}")
+
+
+def value_size(device):
+    """The bytes a dump holds of one value: a vector's offset and segment, else one byte."""
+    return 4 if device == "vector" else 1
+
+
+def set_vector(number, value):
+    # mov ax, 25nnh; mov dx, offset; push ds; mov cx, segment; mov ds, cx; int 21h; pop ds
+    return (b"\xB8" + bytes([number, 0x25]) + mov_dx(value & 0xFFFF) + b"\x1E\xB9" + word(value >> 16)
+            + b"\x8E\xD9\xCD\x21\x1F")
+
+
+def read_vector(number):
+    """Stores a vector's offset and segment at [ES:DI] (stosw twice)."""
+    # mov ax, 35nnh; push es; int 21h; mov ax, bx; mov dx, es; pop es; stosw; mov ax, dx; stosw
+    return b"\xB8" + bytes([number, 0x35]) + b"\x06\xCD\x21\x89\xD8\x8C\xC2\x07\xAB\x89\xD0\xAB"
 
 
 def refusal(setup, hardware):
@@ -97,14 +119,16 @@ def power_on_code(slots):
         for offset in (0, 0, 5, 6):  # received data, line and modem status conditions taken
             code += mov_dx(base + offset) + b"\xEC"
     code += mov_dx(0x21) + b"\xB0\xF8\xEE"
+    for number in SERIAL_VECTORS:
+        code += set_vector(number, DOSBOX_SERIAL_VECTOR)
     for slot, base in enumerate(slots):
         code += write_data_area(2 * slot, base & 0xFF) + write_data_area(2 * slot + 1, base >> 8)
     return code
 
 
 def setup_program(slots, lines):
-    """A .COM program: the hardware at power-on, then each setup line in turn."""
-    code = power_on_code(slots)
+    """A .COM program: the hardware at power-on (unless `slots` is None), then each setup line in turn."""
+    code = b"" if slots is None else power_on_code(slots)
     for line in lines:
         device, address, pairs = parse_line(line)
         for name, value in pairs:
@@ -112,14 +136,20 @@ def setup_program(slots, lines):
                 code += write_register(address, name, value)
             elif device == "pic":
                 code += mov_dx(0x21) + b"\xB0" + bytes([value]) + b"\xEE"
+            elif device == "vector":
+                code += set_vector(address, value)
             else:
                 code += write_data_area(address, value)
     return code + b"\xB8\x00\x4C\xCD\x21"
 
 
 def values_named(lines):
-    """The (line, name) of every value the check lines name, in the order the dump reads them."""
-    return [(line, name) for line in lines for name, _ in parse_line(line)[2]]
+    """The (line, name, size) of every value the check lines name, in the order the dump reads them."""
+    return [(line, name, value_size(parse_line(line)[0])) for line in lines for name, _ in parse_line(line)[2]]
+
+
+def dump_size(lines):
+    return sum(size for _, _, size in values_named(lines))
 
 
 def dump_program(lines, path):
@@ -132,9 +162,11 @@ def dump_program(lines, path):
                 reads += read_register(address, name)
             elif device == "pic":
                 reads += mov_dx(0x21) + b"\xEC\xAA"
+            elif device == "vector":
+                reads += read_vector(address)
             else:
                 reads += read_data_area(address)
-    count = len(values_named(lines))
+    count = dump_size(lines)
 
     def program(buffer, name):
         return (b"\xFC\xBF" + word(buffer) + reads
@@ -151,13 +183,16 @@ def dump_program(lines, path):
 def check_dump(lines, dump):
     """The problems of a hardware dump against the values the check lines expect."""
     named = values_named(lines)
-    if dump is None or len(dump) != len(named):
+    if dump is None or len(dump) != dump_size(lines):
         return ["the hardware was not read back"]
     problems = []
     expected = [value for line in lines for _, value in parse_line(line)[2]]
-    for (line, name), want, got in zip(named, expected, dump):
+    at = 0
+    for (line, name, size), want in zip(named, expected):
+        got = int.from_bytes(dump[at:at + size], "little")  # a vector: offset, then segment
+        at += size
         if want is not None and want != got:
-            problems.append(f"{line}: {name} is {got:02X}, expected {want:02X}")
+            problems.append(f"{line}: {name} is {got:0{2 * size}X}, expected {want:0{2 * size}X}")
     return problems
 
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The host's side of a run: standard output that cannot be written (a full
 # disk, a closed pipe) and a file size limit neither end a program early nor
-# change its exit code, and Ctrl-C (SIGINT) ends a run by SIGINT, as the shell
-# expects, after its output so far.
+# change its exit code (the front panel refuses a change it cannot write),
+# and Ctrl-C (SIGINT) ends a run by SIGINT, as the shell expects, after its
+# output so far.
 set -u
 bin=$1
 failures=0
@@ -23,6 +24,7 @@ expect 0 "verdict to /dev/full" -- sh -c "'$bin/falmer' '$dir/NEW' '$dir/OLD' >/
 expect 1 "help screen into a closed pipe" -- sh -c "(sleep 0.2; '$bin/falmer'; echo \$? >'$dir/code') | true; exit \$(cat '$dir/code')"
 expect 0 "verdict into a closed pipe" -- sh -c "(sleep 0.2; '$bin/falmer' '$dir/NEW' '$dir/OLD'; echo \$? >'$dir/code') | true; exit \$(cat '$dir/code')"
 expect 0 "a file size limit is a failed write" -- sh -c "ulimit -f 0; BATKIT_MACHINE='$dir/limited' '$bin/kelvo' /S 910405"
+expect 1 "a file size limit refuses a change on the front panel" -- sh -c "ulimit -f 0; BATKIT_MACHINE='$dir/limited' '$bin/batkit' reset 2>/dev/null"
 
 # Job control on, so that a background run does not start with SIGINT ignored.
 set -m
@@ -47,5 +49,5 @@ else
     echo "FAIL a run started with SIGINT ignored: exit code $code"
     failures=$((failures + 1))
 fi
-echo "$(( 7 - failures )) passed, $failures failed"
+echo "$(( 8 - failures )) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -23,7 +23,9 @@ A case table is a TOML file:
 `path` is below the root of drive C, `machine_path` below the machine
 directory. A file has `text` (exact bytes), or `size` (that many zero
 bytes, sparse; with `allocated = true` written out), an optional `mtime` (UTC, fractions allowed) and an optional
-octal `mode` string. `stdout_regex` may stand in for `stdout` where a
+octal `mode` string; `fifo = true` makes a FIFO and `link = "target"` a
+symbolic link instead. An `after` entry with `fifo`, `link` or `dir` set
+to true expects a FIFO, a link or a directory there. `stdout_regex` may stand in for `stdout` where a
 figure depends on the machine (a full match is required). A step that
 gives `stderr` (a refusal) and no `stdout` expects nothing on standard
 output; the DOS build writes refusals on standard output, so there the
@@ -32,7 +34,8 @@ output expected is `stdout` followed by `stderr`. On the host
 list of runs (each with command, stdout, exit, after, and a `program` of its
 own where it runs another) sharing one machine;
 `setup` lists front-panel command lines (`"uart 3F8 LCR=1B"`, `"pic E8"`,
-`"bda 04 E8"`) done before the first run, and `hardware` lines in the same
+`"bda 04 E8"`, `"vector 0C 1234:5678"`) done before the first run (a step's
+own `setup`, before that step), and `hardware` lines in the same
 form name values that must hold after the last one (tests/dos_hardware.py
 does both on DOS);
 `only = "host"` or `"dos"` with `why` limits a case to one build. `stdin`
@@ -48,7 +51,8 @@ tmpfs; the case's files are laid out in it before it is made read-only,
 which holds even for root). Such a case runs in a mount namespace of its
 own (`unshare`) and is skipped where that is not allowed.
 
-Every case gets a fresh machine directory.
+Every case gets a fresh machine directory. A step that has not ended
+after `timeout` seconds (a case's own, default 60) fails.
 
 With `--dos COMDIR` the same cases run on the .COM programs under DOSBox
 instead (tests/dos_cases.py), with CR LF line ends in the expected output.
@@ -59,6 +63,7 @@ import json
 import os
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -101,6 +106,9 @@ def lay_out(case, machine, drive_c):
         target = os.path.join(base, entry.get("machine_path", entry.get("path")))
         if entry.get("dir"):
             os.makedirs(target, exist_ok=True)
+        elif entry.get("fifo") or "link" in entry:
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            os.mkfifo(target) if entry.get("fifo") else os.symlink(entry["link"], target)
         else:
             os.makedirs(os.path.dirname(target), exist_ok=True)
             with open(target, "wb") as f:
@@ -164,8 +172,15 @@ def check_after(step, drive_c, machine):
         base = machine if "machine_path" in entry else drive_c
         target = os.path.join(base, entry.get("machine_path", entry.get("path")))
         if entry.get("absent"):
-            if os.path.exists(target):
+            if os.path.lexists(target):
                 problems.append(f"{entry.get('path', entry.get('machine_path'))} should not exist")
+            continue
+        kinds = {"fifo": ("a FIFO", lambda t: os.path.lexists(t) and stat.S_ISFIFO(os.lstat(t).st_mode)),
+                 "link": ("a link", os.path.islink), "dir": ("a directory", os.path.isdir)}
+        kind = next((k for k in kinds if entry.get(k)), None)
+        if kind:
+            if not kinds[kind][1](target):
+                problems.append(f"{entry.get('path', entry.get('machine_path'))} should still be {kinds[kind][0]}")
             continue
         try:
             with open(target, "rb") as f:
@@ -200,6 +215,7 @@ def panel(bindir, env, line):
 
 
 def set_up_hardware(case, bindir, env):
+    """Does the setup lines of a case, or of a step."""
     problems = []
     for line in case.get("setup", []):
         _, errors, code = panel(bindir, env, line)
@@ -213,12 +229,13 @@ def check_hardware(case, bindir, env):
     problems = []
     for line in case.get("hardware", []):
         device, address, pairs = dos_hardware.parse_line(line)
-        shown = {"uart": f"uart {address:X}", "pic": "pic", "bda": f"bda {address:02X}"}[device]
+        shown = {"uart": f"uart {address:X}", "pic": "pic", "bda": f"bda {address:02X}",
+                 "vector": f"vector {address:02X}"}[device]
         out, _, _ = panel(bindir, env, shown)
         if device == "uart":
             values = {name: int(value, 16) for name, _, value in (w.partition("=") for w in out.split())}
         else:
-            values = {pairs[0][0]: int(out, 16)}
+            values = {pairs[0][0]: int(out.replace(":", ""), 16)}
         for name, want in pairs:
             if want is not None and values.get(name) != want:
                 problems.append(f"{line}: batkit {shown} shows {out.strip()!r}")
@@ -238,15 +255,16 @@ def run_host(case, bindir):
         # The video mode first: setting it puts the cursor's shape back, which a setup line may change.
         problems = host_pc.set_up(case, bindir, env) + set_up_hardware(case, bindir, env)
         for number, step in enumerate(case["steps"], 1):
+            problems += set_up_hardware(step, bindir, env)
             argv = step["argv"] if "argv" in step else step.get("command", "").split()
             found = host_pc.type_ahead(step, bindir, env)
             # A session of its own: no controlling terminal to read keys from or draw on.
             try:
                 result = subprocess.run([os.path.join(bindir, step.get("program", case["program"]))] + argv, cwd=cwd,
                                         env=env, input=step.get("stdin", "").encode("latin-1"), capture_output=True,
-                                        start_new_session=True, timeout=60)
+                                        start_new_session=True, timeout=case.get("timeout", 60))
             except subprocess.TimeoutExpired:
-                problems.append(f"step {number}: did not end within 60 s")
+                problems.append(f"step {number}: did not end within {case.get('timeout', 60)} s")
                 break
             found += check_output(step, result.stdout, result.returncode) + check_after(step, drive_c, machine)
             found += host_pc.check_screen(step, bindir, env)

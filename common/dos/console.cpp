@@ -92,5 +92,6 @@ void terminate(int exit_code) {
 uint8_t read_char_unchecked() { return console_input(0x07); }
 uint8_t read_char_checked() { return console_input(0x08); }
 bool char_waiting() { return console_input(0x0B) != 0; }
+bool wait_for_next_pass() { return true; }
 
 }  // namespace dos

@@ -17,6 +17,8 @@ int open_or_create(uint16_t ax, Text path, File& file) {
 
 int open_file(Text path, File& file) { return open_or_create(0x3D00, path, file); }
 
+int open_file_read_write(Text path, File& file) { return open_or_create(0x3D02, path, file); }
+
 int create_file(Text path, File& file) { return open_or_create(0x3C00, path, file); }
 
 int read_file(File file, char* buffer, int size, int& count) {

@@ -91,6 +91,17 @@ int open_file(Text path, File& file) {
     return take_handle(std::move(opened), file);
 }
 
+// Read and write access: a read-only file, or any file on a write-protected
+// drive, is refused as DOS refuses it; the handle reads.
+int open_file_read_write(Text path, File& file) {
+    std::string host_path;
+    if (const int error = writable_path(path, host_path); error != no_error) return error;
+    struct stat status;
+    if (::stat(host_path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && host::is_read_only(status.st_mode))
+        return error_access_denied;
+    return open_file(path, file);
+}
+
 int create_file(Text path, File& file) {
     std::string host_path;
     if (const int error = writable_path(path, host_path); error != no_error) return error;

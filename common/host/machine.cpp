@@ -43,6 +43,10 @@ void make_directory_with_parents(const std::string& path) {
     if (!is_directory(path)) refuse(quotable(path, path.size()) + ": the machine directory is not a directory");
 }
 
+// Far more than any machine.ini a person writes: a bigger file (a sparse one
+// of gigabytes) would only keep the run reading.
+constexpr off_t largest_ini_file = off_t(64) << 20;
+
 // The text of machine.ini; false when there is none. A file that is there
 // but cannot be read, or is no regular file, ends the run.
 bool read_ini_file(const std::string& file, std::string& text) {
@@ -52,6 +56,8 @@ bool read_ini_file(const std::string& file, std::string& text) {
     struct stat status;
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
         refuse(quotable(file, file.size()) + ": cannot be read (not a regular file)");
+    const std::string too_large = quotable(file, file.size()) + ": cannot be read (larger than 64 MiB)";
+    if (status.st_size > largest_ini_file) refuse(too_large);
     char buffer[1 << 16];
     for (;;) {
         const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
@@ -59,6 +65,7 @@ bool read_ini_file(const std::string& file, std::string& text) {
         if (got < 0) refuse(quotable(file, file.size()) + ": cannot be read (" + std::strerror(errno) + ")");
         if (got == 0) break;
         text.append(buffer, size_t(got));
+        if (text.size() > size_t(largest_ini_file)) refuse(too_large);  // it grew while being read
     }
     ::close(descriptor);
     return true;

@@ -10,6 +10,12 @@
 
 namespace host {
 
+// A UART whose far end is a real serial device.
+struct SerialDevice {
+    uint16_t base;
+    std::string path;
+};
+
 struct MachineConfig {
     std::string directory;           // the machine directory
     std::optional<std::string> drive_root[26];  // host directory of each mapped drive
@@ -19,6 +25,7 @@ struct MachineConfig {
     uint8_t screen_mode = 3;         // [screen] mode: the video mode at power-on
     // [serial]: the UARTs on the bus, by base address; at most pc::max_serial_cards.
     std::vector<pc::UartSlot> uarts = {{0x3F8, pc::uart_16550}, {0x2F8, pc::uart_16550}};
+    std::vector<SerialDevice> serial_devices;  // [serial]'s device paths after the type
 };
 
 // At start: makes the machine directory (with its parents) and the default

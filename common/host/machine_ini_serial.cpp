@@ -1,5 +1,6 @@
-// [serial]: a base address in hex = the UART's type (8250, 16450, 16550);
-// an empty value takes the UART at that address away.
+// [serial]: a base address in hex = the UART's type (8250, 16450, 16550),
+// optionally followed by the absolute path of a serial device wired to it as
+// its far end; an empty value takes the UART at that address away.
 #include <algorithm>
 
 #include "machine_ini.h"
@@ -39,11 +40,17 @@ IniProblem read_serial_entry(const IniEntry& entry, MachineConfig& config) {
         return "bad key \"" + quotable(entry.key) + "\" (expected a UART's hex base address, 100 to FF8, a multiple of 8)";
     std::vector<pc::UartSlot>& uarts = config.uarts;
     std::erase_if(uarts, [base](const pc::UartSlot& slot) { return slot.base == base; });
+    std::erase_if(config.serial_devices, [base](const SerialDevice& device) { return device.base == base; });
     if (entry.value.empty()) return {};
+    const size_t blank = entry.value.find_first_of(" \t");
+    const size_t path_start = entry.value.find_first_not_of(" \t", blank);
+    const std::string path = path_start == std::string::npos ? "" : entry.value.substr(path_start);
     pc::UartType type;
-    if (!parse_type(entry.value, type)) return bad_value(entry, "8250, 16450 or 16550, or nothing for no UART");
+    if (!parse_type(entry.value.substr(0, blank), type) || (path_start != std::string::npos && path[0] != '/'))
+        return bad_value(entry, "8250, 16450 or 16550, then optionally a device's absolute path; nothing for no UART");
     if (uarts.size() >= size_t(pc::max_serial_cards)) return "key " + quotable(entry.key) + ": more than 8 UARTs";
     uarts.push_back({base, type});
+    if (!path.empty()) config.serial_devices.push_back({base, path});
     return {};
 }
 

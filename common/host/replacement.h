@@ -2,7 +2,10 @@
 // then takes the target's name in one rename, so a killed run or a failed
 // write leaves the old file as it was and never a part-written one. No
 // existing file is ever opened for it, so a link or a FIFO planted at any
-// name cannot redirect or block the write.
+// name cannot redirect or block the write. Where the file system has no
+// unnamed files, and for the moment between naming and renaming, the file
+// has a hidden, unpredictable name; one left by a killed run is removed by
+// the next replacement of the same target.
 #pragma once
 
 #include <string>

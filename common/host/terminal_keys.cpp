@@ -93,8 +93,14 @@ bool read_terminal_key(TerminalKeys& terminal, uint16_t& word) {
 }
 
 bool terminal_key_ready(TerminalKeys& terminal, uint16_t& word) {
-    const bool ready = terminal.key_held || take_decoded(terminal, false) ||
-                       (read_more(terminal, 0) && take_decoded(terminal, false));
+    bool ready = terminal.key_held || take_decoded(terminal, false) ||
+                 (read_more(terminal, 0) && take_decoded(terminal, false));
+    // A partial sequence (a lone ESC) that nothing follows within the wait
+    // stands for itself, as for read_terminal_key; else a polling loop never saw it.
+    if (!ready && termkey_get_buffer_remaining(terminal.decoder) < termkey_get_buffer_size(terminal.decoder)) {
+        pollfd more = {terminal.descriptor, POLLIN, 0};
+        if (::poll(&more, 1, escape_wait_milliseconds) == 0) ready = take_decoded(terminal, true);
+    }
     word = terminal.held;
     return ready;
 }

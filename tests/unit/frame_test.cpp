@@ -225,4 +225,22 @@ TEST_F(TextFileReading, LinesAndWordsWithEitherLineEnd) {
     EXPECT_FALSE(open_text_file("missing", file));
 }
 
+TEST_F(TextFileReading, AFileEndsWhereNoRecordCanReach) {
+    make_file("long", 0, std::string(longest_text_file - 2, 'x') + "\r\nnext\r\n");
+    TextFile file;
+    ASSERT_TRUE(open_text_file("long", file));
+    EXPECT_EQ(str(read_line<8>(file)), "xxxxxxxx");
+    EXPECT_EQ(str(read_line<8>(file)), "");
+    close_text_file(file);
+
+    // A terabyte of nothing, read to its end 64 bytes at a time, would take hours.
+    make_file("huge");
+    ASSERT_EQ(truncate("huge", int64_t(1) << 40), 0);
+    ASSERT_TRUE(open_text_file("huge", file));
+    EXPECT_EQ(str(read_line<8>(file)), std::string(8, '\0'));
+    skip_line(file);
+    EXPECT_EQ(str(read_word<32>(file)), "");
+    close_text_file(file);
+}
+
 }  // namespace

@@ -83,6 +83,18 @@ TEST_F(HostFiles, ARunKilledWhileWritingLeavesNothingBehind) {
     EXPECT_EQ(content("C/STATE.$$$"), "old");
 }
 
+TEST_F(HostFiles, AHiddenFileLeftByAKilledRunGoesWithTheNextReplacement) {
+    make_file("C/.STATE.$$$.~0123456789ABCDEF", 0, "left by a killed run");
+    const auto recent = std::filesystem::file_time_type::clock::now();
+    for (const char* name : {"C/.STATE.$$$.~FEDCBA9876543210", "C/.STATE.$$$.~mine", "C/.OTHER.$$$.~0123456789ABCDEF"}) {
+        make_file(name);
+        std::filesystem::last_write_time(name, recent);
+    }
+    EXPECT_EQ(write_whole_file("C:\\STATE.$$$", "new"), dos::no_error);
+    EXPECT_EQ(entries("C"), (std::set<std::string>{"STATE.$$$", ".STATE.$$$.~FEDCBA9876543210", ".STATE.$$$.~mine",
+                                                   ".OTHER.$$$.~0123456789ABCDEF"}));
+}
+
 TEST_F(HostFiles, WhatIsNoRegularFileIsRefusedAtOnceAndStays) {
     ASSERT_EQ(mkfifo("C/FIFO.$$$", 0600), 0);
     std::filesystem::create_symlink("/dev/zero", "C/ZERO.$$$");

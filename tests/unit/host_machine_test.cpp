@@ -85,6 +85,11 @@ TEST_F(Machine, RefusesAMachineIniThatCannotBeRead) {
     EXPECT_EXIT(host::load_machine_config(), ::testing::ExitedWithCode(1),
                 "machine.ini: cannot be read \\(not a regular file\\)");
     std::filesystem::remove("machine.ini");
+    write_ini("");
+    std::filesystem::resize_file("machine.ini", uintmax_t(1) << 32);  // sparse: 4 GiB of NULs on no disk space
+    EXPECT_EXIT(host::load_machine_config(), ::testing::ExitedWithCode(1),
+                "machine.ini: cannot be read \\(larger than 64 MiB\\)");
+    std::filesystem::remove("machine.ini");
     if (::geteuid() != 0) {
         write_ini("");
         ::chmod("machine.ini", 0);

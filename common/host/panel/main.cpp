@@ -1,4 +1,5 @@
 // batkit: the front panel of the emulated PC.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -36,6 +37,8 @@ int run_command(const std::string& name, const panel::Words& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file size limit is a failed write of the state, like a full disk.
+    signal(SIGXFSZ, SIG_IGN);
     const panel::Words words(argv + 1, argv + argc);
     if (panel::shows_help(words, help)) return panel::exit_done;
     host::load_machine_config();

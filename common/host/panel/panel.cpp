@@ -45,7 +45,7 @@ std::string hex(uint32_t value, int digits) {
 }
 
 int outcome_of_write(bool written) {
-    return written ? exit_done : refusal("the machine state cannot be locked; nothing was changed");
+    return written ? exit_done : refusal("the machine state cannot be locked or written; nothing was changed");
 }
 
 }  // namespace panel

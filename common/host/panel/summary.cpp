@@ -53,8 +53,11 @@ void show_serial(const pc::DataArea& area, const pc::SerialHardware& serial) {
     bool any = false;
     for (const pc::SerialCard& card : serial.cards) {
         if (!card.present) continue;
-        std::printf("%s%s %-5s %s\n", any ? "                " : "UARTs:          ", hex(pc::card_base(card), 3).c_str(),
-                    uart_type_name(card.uart).c_str(), uart_register_line(card.uart).c_str());
+        std::string wiring;
+        for (const host::SerialDevice& device : host::machine_config().serial_devices)
+            if (device.base == pc::card_base(card)) wiring = " wired to " + device.path;
+        std::printf("%s%s %-5s %s%s\n", any ? "                " : "UARTs:          ", hex(pc::card_base(card), 3).c_str(),
+                    uart_type_name(card.uart).c_str(), uart_register_line(card.uart).c_str(), wiring.c_str());
         any = true;
     }
     if (!any) std::printf("UARTs:          none\n");

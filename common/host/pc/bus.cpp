@@ -3,6 +3,7 @@
 #include "../machine.h"
 #include "../machine_state.h"
 #include "pic.h"
+#include "uart_wiring.h"
 
 namespace pc {
 
@@ -22,17 +23,32 @@ int serial_ports_found(uint16_t bases[serial_port_slots]) {
     return found;
 }
 
+// A UART wired to a device that does not answer is not there for the run.
 uint8_t read_port(host::MachineState& state, uint16_t port) {
     if (port == pic_mask_port) return read_mask(state.pic);
     uint16_t offset;
-    if (Uart* uart = uart_at_port(state.serial, port, offset)) return read_uart(*uart, offset);
-    return empty_bus;
+    Uart* uart = uart_at_port(state.serial, port, offset);
+    if (!uart) return empty_bus;
+    const uint16_t base = uint16_t(port - offset);
+    switch (far_end(base, *uart)) {
+        case FarEnd::absent: return empty_bus;
+        case FarEnd::device: take_from_device(base, *uart, offset); break;
+        case FarEnd::lines_only: break;
+    }
+    return read_uart(*uart, offset);
 }
 
 void write_port(host::MachineState& state, uint16_t port, uint8_t value) {
     if (port == pic_mask_port) return write_mask(state.pic, value);
     uint16_t offset;
-    if (Uart* uart = uart_at_port(state.serial, port, offset)) write_uart(*uart, offset, value);
+    Uart* uart = uart_at_port(state.serial, port, offset);
+    if (!uart) return;
+    const uint16_t base = uint16_t(port - offset);
+    const FarEnd wired = far_end(base, *uart);
+    if (wired == FarEnd::absent) return;
+    const uint8_t line_control_before = uart->line_control;
+    write_uart(*uart, offset, value);
+    if (wired == FarEnd::device) give_to_device(base, *uart, offset, value, line_control_before);
 }
 
 }  // namespace pc

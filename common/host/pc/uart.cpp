@@ -201,4 +201,26 @@ void set_far_end_lines(Uart& uart, uint8_t lines) {
     update_modem_status(uart);
 }
 
+void note_modem_deltas(Uart& uart, uint8_t deltas) {
+    if (!loop_back(uart)) uart.modem_status |= deltas & msr_deltas;
+}
+
+void receive_from_far_end(Uart& uart, uint8_t value) {
+    if (!loop_back(uart)) receive_byte(uart, value);
+}
+
+int receiver_room(const Uart& uart) {
+    const int room = receive_depth(uart) - uart.receive_count;
+    return room > 0 ? room : 0;
+}
+
+void note_line_conditions(Uart& uart, uint8_t conditions) {
+    if (!loop_back(uart)) uart.line_status |= conditions & (lsr_overrun | lsr_parity | lsr_framing | lsr_break);
+}
+
+void set_transmitter_busy(Uart& uart, bool busy) {
+    constexpr uint8_t transmitter_bits = lsr_holding_empty | lsr_transmitter_empty;
+    uart.line_status = busy ? uint8_t(uart.line_status & ~transmitter_bits) : uint8_t(uart.line_status | transmitter_bits);
+}
+
 }  // namespace pc

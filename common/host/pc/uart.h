@@ -106,5 +106,16 @@ uint8_t interrupt_identification(const Uart& uart);
 // The far end drives CTS, DSR, RI and DCD (MSR bit positions). Outside
 // loop-back they show in MSR, each change setting its delta bit.
 void set_far_end_lines(Uart& uart, uint8_t lines);
+// Deltas the far end saw that the levels alone cannot show (a line that went
+// and came back): MSR bits 0 to 3.
+void note_modem_deltas(Uart& uart, uint8_t deltas);
+// A byte from the far end at the receiver: queued, or lost with an overrun.
+void receive_from_far_end(Uart& uart, uint8_t value);
+// How many more bytes the receiver can queue.
+int receiver_room(const Uart& uart);
+// Overrun, parity, framing errors and breaks the far end's line showed (LSR bits).
+void note_line_conditions(Uart& uart, uint8_t conditions);
+// Whether the far end still has bytes to send out: the transmitter bits of LSR.
+void set_transmitter_busy(Uart& uart, bool busy);
 
 }  // namespace pc
