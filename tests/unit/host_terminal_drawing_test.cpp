@@ -86,6 +86,9 @@ TEST(TerminalDrawing, ColoursAndCursorStyles) {
     for (const Colour& c : colours) EXPECT_EQ(pc::colour_parameters(c.attribute), c.parameters) << int(c.attribute);
     EXPECT_EQ(pc::cursor_style(6, 7), 4);
     EXPECT_EQ(pc::cursor_style(0, 7), 2);
+    EXPECT_EQ(pc::cursor_style(3, 7), 2) << "five of the eight lines: most of the cell";
+    EXPECT_EQ(pc::cursor_style(4, 7), 4) << "half the cell, at its bottom";
+    EXPECT_EQ(pc::cursor_style(0, 15), 2);
     EXPECT_EQ(pc::cursor_style(1, 2), 6);
     EXPECT_EQ(pc::cursor_style(0x26, 7), 0);
     EXPECT_EQ(pc::cursor_style(7, 6), 0);

@@ -40,9 +40,12 @@ std::string colour_parameters(uint8_t attribute) {
     return std::to_string(foreground) + ';' + std::to_string(background);
 }
 
+// Scan lines as the colour adapter counts them, 0 to 7 in a cell: a shape
+// of five lines or more covers most of it; one that reaches line 5 or below
+// is at its bottom.
 int cursor_style(uint8_t start_line, uint8_t end_line) {
     if (start_line & cursor_hidden || start_line > end_line) return 0;
-    if (end_line - start_line >= 3) return 2;
+    if (end_line - start_line >= 4) return 2;
     return end_line >= 5 ? 4 : 6;
 }
 
