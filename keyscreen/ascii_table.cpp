@@ -2,13 +2,13 @@
 // stored into video memory, so that control characters show as glyphs.
 #include "../common/frame.h"
 #include "grids.h"
+#include "hex_digits.h"
 #include "output.h"
 #include "screen.h"
 #include "video_memory.h"
 
 namespace {
 
-constexpr Text hex_digits = "0123456789ABCDEF";
 constexpr Text prompt = "*****  PRESS ANY KEY  *****";
 constexpr uint8_t escape = 27;
 constexpr int top_row = 2, bottom_row = 23, prompt_row = 25;

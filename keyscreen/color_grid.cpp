@@ -2,13 +2,13 @@
 // screen output in each attribute.
 #include "../common/frame.h"
 #include "grids.h"
+#include "hex_digits.h"
 #include "output.h"
 #include "screen.h"
 #include "video_memory.h"
 
 namespace {
 
-constexpr Text hex_digits = "0123456789ABCDEF";
 constexpr Text background_label = "   BACKGROUND   ";
 
 }  // namespace

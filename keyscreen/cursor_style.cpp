@@ -2,11 +2,11 @@
 
 #include "../common/frame.h"
 #include "../common/services.h"
+#include "hex_digits.h"
 #include "screen.h"
 
 namespace {
 
-constexpr Text hex_digits = "0123456789ABCDEF";
 constexpr int32_t report_request = 255;
 
 void report_shape() {
