@@ -258,11 +258,14 @@ def run_host(case, bindir):
             problems += set_up_hardware(step, bindir, env)
             argv = step["argv"] if "argv" in step else step.get("command", "").split()
             found = host_pc.type_ahead(step, bindir, env)
-            # A session of its own: no controlling terminal to read keys from or draw on.
+            # A session of its own: no controlling terminal to read keys from or draw on. Without
+            # input of its own a step's standard input is at its end from the start, never a pipe
+            # that ends only when this runner gets round to closing it.
+            given = {"input": step["stdin"].encode("latin-1")} if "stdin" in step else {"stdin": subprocess.DEVNULL}
             try:
                 result = subprocess.run([os.path.join(bindir, step.get("program", case["program"]))] + argv, cwd=cwd,
-                                        env=env, input=step.get("stdin", "").encode("latin-1"), capture_output=True,
-                                        start_new_session=True, timeout=case.get("timeout", 60))
+                                        env=env, capture_output=True, start_new_session=True,
+                                        timeout=case.get("timeout", 60), **given)
             except subprocess.TimeoutExpired:
                 problems.append(f"step {number}: did not end within {case.get('timeout', 60)} s")
                 break
