@@ -258,17 +258,21 @@ def run_host(case, bindir):
             problems += set_up_hardware(step, bindir, env)
             argv = step["argv"] if "argv" in step else step.get("command", "").split()
             found = host_pc.type_ahead(step, bindir, env)
-            # A session of its own: no controlling terminal to read keys from or draw on. Without
-            # input of its own a step's standard input is at its end from the start, never a pipe
-            # that ends only when this runner gets round to closing it.
-            given = {"input": step["stdin"].encode("latin-1")} if "stdin" in step else {"stdin": subprocess.DEVNULL}
+            # A session of its own: no controlling terminal to read keys from or draw on. Standard
+            # input is a pipe that already holds the step's input, all of it, and is closed: what a
+            # program polls for is there from its first look, and then the input is at its end.
+            reading, writing = os.pipe()
+            os.write(writing, step.get("stdin", "").encode("latin-1"))
+            os.close(writing)
             try:
                 result = subprocess.run([os.path.join(bindir, step.get("program", case["program"]))] + argv, cwd=cwd,
-                                        env=env, capture_output=True, start_new_session=True,
-                                        timeout=case.get("timeout", 60), **given)
+                                        env=env, stdin=reading, capture_output=True, start_new_session=True,
+                                        timeout=case.get("timeout", 60))
             except subprocess.TimeoutExpired:
                 problems.append(f"step {number}: did not end within {case.get('timeout', 60)} s")
                 break
+            finally:
+                os.close(reading)
             found += check_output(step, result.stdout, result.returncode) + check_after(step, drive_c, machine)
             found += host_pc.check_screen(step, bindir, env)
             errors = result.stderr.decode("latin-1")
