@@ -2,12 +2,12 @@
 
 #include "../common/frame.h"
 #include "../common/services.h"
+#include "hex_digits.h"
 #include "output.h"
 
 namespace {
 
 constexpr uint8_t escape = 27;
-constexpr Text hex_digits = "0123456789ABCDEF";
 
 void append_hex(ShortText<24>& line, uint8_t byte) {
     line.append(hex_digits[byte >> 4]);

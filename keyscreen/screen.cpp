@@ -1,6 +1,7 @@
 #include "screen.h"
 
 #include "../common/services.h"
+#include "video_memory.h"
 
 namespace {
 
@@ -12,8 +13,6 @@ uint8_t attribute = 0x07;
 // The scan code of an extended key whose character code was returned already.
 uint8_t held_scan_code = 0;
 bool scan_code_held = false;
-
-bool is_text_mode(uint8_t mode) { return mode <= 3 || mode == 7; }
 
 int columns() { return bios::screen_columns(); }
 
@@ -127,4 +126,11 @@ uint8_t screen_read_key() {
     }
     act_on_break();
     return character;
+}
+
+uint8_t wait_for_any_key() {
+    // The first read waits for a key; those typed ahead behind it are all taken.
+    uint8_t last = screen_read_key();
+    while (screen_key_pressed()) last = screen_read_key();
+    return last;
 }

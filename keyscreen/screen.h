@@ -26,3 +26,6 @@ bool screen_key_pressed();
 // A key's character code; for an extended key 0, then its scan code on the
 // next call; the BIOS's empty keystroke for Ctrl-Break as 3.
 uint8_t screen_read_key();
+// Waits for a key, then takes every key that waits behind it; the last
+// character read (for an extended key its scan code).
+uint8_t wait_for_any_key();

@@ -1,7 +1,10 @@
 // ZOLMA: the codes that the BIOS and DOS return for keys, screen grids, the
 // lock keys and the cursor shape, for programmers of text-mode screens.
 #include "../common/frame.h"
+#include "cursor_style.h"
+#include "grids.h"
 #include "key_codes.h"
+#include "lock_keys.h"
 #include "screen.h"
 
 namespace {
@@ -53,6 +56,16 @@ int run_program() {
     if (same_text(option, "/B")) key_code_display(KeySource::bios);
     if (same_text(option, "/7")) key_code_display(KeySource::dos_unchecked);
     if (same_text(option, "/8")) key_code_display(KeySource::dos_checked);
-    // The grids, the lock keys and the cursor style are not part of this version.
-    refuse("Not available in this version.");
+    if (same_text(option, "/C")) {
+        color_grid();
+    } else if (same_text(option, "/G")) {
+        alignment_grid();
+    } else if (same_text(option, "/A")) {
+        ascii_table();
+    } else if (option[0] == 'C' || option[0] == 'N') {
+        set_lock_keys(argument, option);
+    } else {
+        cursor_style(option);
+    }
+    return exit_done;
 }

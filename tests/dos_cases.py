@@ -20,9 +20,11 @@ case gives them.
 
 A case's keyboard and screen: `video_mode` is set by a small program before
 the first step (INT 10h 00h), a step's `keys` are typed ahead into the BIOS
-buffer by another (INT 16h 05h), `stdin` becomes a file the program reads
-with `<`, and for `screen` a third program dumps the video mode, the cursor
-and the 4000 bytes of video memory after the step.
+buffer by another (INT 16h 05h), its `keys_later` about a second after the
+program has started by a resident one (an INT 1Ch hook), for a second
+prompt; `stdin` becomes a file the program reads with `<`, and for `screen`
+a third program dumps the video mode, the cursor and the 4000 bytes of
+video memory after the step.
 
 Expected output is compared byte for byte with CR LF line ends: `stdout`
 (followed by `stderr`, since DOS writes refusals on standard output) has
@@ -39,6 +41,7 @@ import tempfile
 
 import dos_hardware
 from dos_hardware import word
+import host_pc
 import run_cases
 
 CONTROL_DRIVE = "Y"
@@ -122,6 +125,38 @@ def keys_program(words):
     return b"".join(b"\xB9" + word(w) + b"\xB4\x05\xCD\x16" for w in words) + END_PROGRAM
 
 
+LATE_KEY_TICKS = 18  # about a second of the timer's 18.2 ticks
+
+
+def late_keys_program(words):
+    """A resident .COM program whose INT 1Ch hook puts BIOS words into the type-ahead buffer
+    LATE_KEY_TICKS timer ticks after it was started, for a prompt that must see a key only after the
+    program under test has started waiting; then it does nothing more."""
+    old_vector, count, table = 0x103, 0x107, 0x109
+    handler = table + 2 * len(words)
+    body = (b"\x50\x53\x56\x51\x1E"                          # push ax, bx, si, cx, ds
+            + b"\x2E\x83\x3E" + word(count) + b"\x00"        # cmp word [cs:count], 0
+            + b"\x74\x31"                                      # je done
+            + b"\x2E\xFF\x0E" + word(count)                   # dec word [cs:count]
+            + b"\x75\x2A"                                      # jnz done
+            + b"\xB8\x40\x00\x8E\xD8"                          # mov ax, 40h; mov ds, ax
+            + b"\xB9" + word(len(words)) + b"\xBE" + word(table)  # mov cx, count; mov si, table
+            + b"\x8B\x1E\x1C\x00"                              # next: mov bx, [1Ch] (the tail)
+            + b"\x2E\x8B\x04\x89\x07"                          # mov ax, [cs:si]; mov [bx], ax
+            + b"\x83\xC3\x02\x3B\x1E\x82\x00"                  # add bx, 2; cmp bx, [82h] (the end)
+            + b"\x72\x04\x8B\x1E\x80\x00"                      # jb in; mov bx, [80h] (the start)
+            + b"\x89\x1E\x1C\x00\x83\xC6\x02"                  # in: mov [1Ch], bx; add si, 2
+            + b"\xE2\xE1"                                      # loop next
+            + b"\x1F\x59\x5E\x5B\x58"                          # done: pop ds, cx, si, bx, ax
+            + b"\x2E\xFF\x2E" + word(old_vector))             # jmp far [cs:old_vector]
+    install = handler + len(body)
+    head = b"\xE9" + word(install - 0x103) + b"\0\0\0\0" + word(LATE_KEY_TICKS) + b"".join(word(w) for w in words)
+    return (head + body
+            + b"\xB8\x1C\x35\xCD\x21\x89\x1E" + word(old_vector) + b"\x8C\x06" + word(old_vector + 2)
+            + b"\xB8\x1C\x25\xBA" + word(handler) + b"\xCD\x21"   # INT 21h 25h: the hook
+            + b"\xBA" + word((install + 15) // 16) + b"\xB8\x00\x31\xCD\x21")  # 31h: stay resident
+
+
 def mode_program(mode):
     """A .COM program that sets a video mode (INT 10h 00h)."""
     return b"\xB8" + word(mode) + b"\xCD\x10" + END_PROGRAM
@@ -153,12 +188,7 @@ def check_screen_dump(expected, dump):
     problems = []
     if "mode" in expected and dump[0] != expected["mode"]:
         problems.append(f"video mode was {dump[0]:02X}, expected {expected['mode']:02X}")
-    cells = dump[SCREEN_DUMP_HEADER:]
-    rows = [cells[r * 160:(r + 1) * 160:2].replace(b"\0", b" ").decode("cp437").rstrip(" ")
-            for r in range(len(expected.get("rows", [])))]
-    if rows != expected.get("rows", []):
-        problems.append(f"screen rows were {rows!r}\n      expected {expected['rows']!r}")
-    return problems
+    return problems + host_pc.cell_problems(expected, dump[SCREEN_DUMP_HEADER:])
 
 
 def machine_settings(case, directory):
@@ -235,7 +265,8 @@ def dump_name(case_number):
 
 
 def fixture_name(kind, case_number, step_number=0):
-    """The name of a case's small program or file: MOD (video mode), KEY (keys), DMP (screen dump), IN (stdin)."""
+    """The name of a case's small program or file: MOD (video mode), KEY (keys), LAT (keys later), DMP (screen
+    dump), IN (stdin)."""
     return f"{kind}{case_number:03d}{step_number:02d}"
 
 
@@ -249,6 +280,8 @@ def write_fixtures(control, number, case):
     for step_number, step in enumerate(case["steps"], 1):
         if "keys" in step:
             put(fixture_name("KEY", number, step_number) + ".COM", keys_program(step["keys"]))
+        if "keys_later" in step:
+            put(fixture_name("LAT", number, step_number) + ".COM", late_keys_program(step["keys_later"]))
         if "stdin" in step:
             put(fixture_name("IN", number, step_number) + ".TXT", step["stdin"].encode("latin-1"))
         if "screen" in step:
@@ -266,15 +299,17 @@ def case_batch(number, case, settings):
     lines.append(f"{current}:")
     if settings[2]:
         lines.append(f"{CONTROL_DRIVE}:\\{clock_name(number)}.COM")
-    lines.append(f"{CONTROL_DRIVE}:\\{setup_name(number)}.COM")
     if "video_mode" in case:
         lines.append(f"{CONTROL_DRIVE}:\\{fixture_name('MOD', number)}.COM")
+    lines.append(f"{CONTROL_DRIVE}:\\{setup_name(number)}.COM")
     for step_number, step in enumerate(case["steps"], 1):
         name = result_name(number, step_number)
         if step.get("setup"):
             lines.append(f"{CONTROL_DRIVE}:\\{step_setup_name(number, step_number)}.COM")
         if "keys" in step:
             lines.append(f"{CONTROL_DRIVE}:\\{fixture_name('KEY', number, step_number)}.COM")
+        if "keys_later" in step:
+            lines.append(f"{CONTROL_DRIVE}:\\{fixture_name('LAT', number, step_number)}.COM")
         # The redirections first: an open quote on the command line would take them in.
         typed = command_line(step).replace("%", "%%")
         redirect = f"> {CONTROL_DRIVE}:\\OUT\\{name}.TXT"

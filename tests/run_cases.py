@@ -41,7 +41,8 @@ does both on DOS);
 `only = "host"` or `"dos"` with `why` limits a case to one build. `stdin`
 is what the program reads on standard input (exact bytes); `keys`,
 `video_mode` and `screen` are the emulated PC's keyboard and screen
-(tests/host_pc.py).
+(tests/host_pc.py); `keys_later`, keys that come only once the program
+waits (a second prompt), are typed by a resident program on DOS alone.
 
 `mounts` gives directories below the machine directory a file system of
 their own, of a fixed size, for figures that must not move:
@@ -79,7 +80,8 @@ def load_cases(path):
     cases = []
     for case in table.get("case", []):
         steps = case.get("steps") or [{k: case[k] for k in ("command", "argv", "stdout", "stdout_regex", "stderr",
-                                                           "stderr_regex", "exit", "after", "stdin", "keys", "screen")
+                                                           "stderr_regex", "exit", "after", "stdin", "keys",
+                                                           "keys_later", "screen")
                                        if k in case}]
         for step in steps:
             if "stderr" in step and "stdout" not in step and "stdout_regex" not in step:
@@ -250,19 +252,27 @@ def run_host(case, bindir):
         protect_file_systems(case, machine)
         env = dict(os.environ, BATKIT_MACHINE=machine, TZ="UTC")
         cwd = os.path.join(drive_c, case.get("cwd", ""))
-        problems = set_up_hardware(case, bindir, env) + host_pc.set_up(case, bindir, env)
+        # The video mode first: setting it puts the cursor's shape back, which a setup line may change.
+        problems = host_pc.set_up(case, bindir, env) + set_up_hardware(case, bindir, env)
         for number, step in enumerate(case["steps"], 1):
             problems += set_up_hardware(step, bindir, env)
             argv = step["argv"] if "argv" in step else step.get("command", "").split()
             found = host_pc.type_ahead(step, bindir, env)
-            # A session of its own: no controlling terminal to read keys from or draw on.
+            # A session of its own: no controlling terminal to read keys from or draw on. Standard
+            # input is a pipe that already holds the step's input, all of it, and is closed: what a
+            # program polls for is there from its first look, and then the input is at its end.
+            reading, writing = os.pipe()
+            os.write(writing, step.get("stdin", "").encode("latin-1"))
+            os.close(writing)
             try:
                 result = subprocess.run([os.path.join(bindir, step.get("program", case["program"]))] + argv, cwd=cwd,
-                                        env=env, input=step.get("stdin", "").encode("latin-1"), capture_output=True,
-                                        start_new_session=True, timeout=case.get("timeout", 60))
+                                        env=env, stdin=reading, capture_output=True, start_new_session=True,
+                                        timeout=case.get("timeout", 60))
             except subprocess.TimeoutExpired:
                 problems.append(f"step {number}: did not end within {case.get('timeout', 60)} s")
                 break
+            finally:
+                os.close(reading)
             found += check_output(step, result.stdout, result.returncode) + check_after(step, drive_c, machine)
             found += host_pc.check_screen(step, bindir, env)
             errors = result.stderr.decode("latin-1")

@@ -1,11 +1,16 @@
 // The BIOS data area of the emulated PC.
 #include "../services.h"
+#include "console_locks.h"
 #include "machine_state.h"
+#include "screen_device.h"
 
 namespace bios {
 
 uint8_t read_data_area(uint16_t offset) { return pc::read_byte(host::machine_state().bda, offset); }
 
-void write_data_area(uint16_t offset, uint8_t value) { pc::write_byte(host::machine_state().bda, offset, value); }
+void write_data_area(uint16_t offset, uint8_t value) {
+    pc::write_byte(host::machine_state().bda, offset, value);
+    if (offset == pc::bda::keyboard_flags && host::drawing_on_terminal()) host::follow_lock_keys(value);
+}
 
 }  // namespace bios

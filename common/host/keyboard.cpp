@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "keyboard.h"
 
@@ -22,24 +21,19 @@ constexpr uint8_t ctrl_c = 0x03;
 constexpr uint8_t break_flag = 0x80;  // 0040:0071 bit 7, set by the BIOS on Ctrl-Break
 constexpr uint16_t break_flag_offset = 0x71;
 
-pc::Keyboard& buffer() { return host::machine_state().keyboard; }
-
-// The BIOS data area shows the buffer where a PC keeps it, for programs that look there.
-void show_in_data_area(const pc::Keyboard& keyboard) { pc::show_in_data_area(keyboard, host::machine_state().bda); }
+// The type-ahead buffer lies in the BIOS data area.
+pc::DataArea& data_area() { return host::machine_state().bda; }
 
 // The next buffered word that INT 16h 00h returns, dropping those it skips.
 bool take_standard_word(uint16_t& word, bool keep) {
-    pc::Keyboard& keyboard = buffer();
+    pc::DataArea& area = data_area();
     for (;;) {
-        pc::Keyboard after = keyboard;
+        pc::DataArea after = area;
         uint16_t stored;
         const bool found = pc::keyboard_take(after, stored) && pc::standard_key_word(stored, word);
         if (found && keep) return true;
-        if (std::memcmp(&after, &keyboard, sizeof after) != 0) {
-            keyboard = after;
-            show_in_data_area(keyboard);
-        }
-        if (found || pc::keyboard_count(keyboard) == 0) return found;
+        area = after;
+        if (found || pc::keyboard_count(area) == 0) return found;
     }
 }
 
@@ -104,9 +98,7 @@ uint8_t console_byte() {
 }  // namespace
 
 bool host::type_ahead(uint16_t word) {
-    if (!pc::keyboard_store(buffer(), word)) return false;
-    show_in_data_area(buffer());
-    return true;
+    return pc::keyboard_store(data_area(), word);
 }
 
 namespace bios {

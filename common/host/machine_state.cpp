@@ -95,9 +95,7 @@ void power_on(MachineState& state) {
     pc::power_on(state.bda);
     pc::power_on(state.vectors);
     pc::power_on(state.pic);
-    pc::power_on(state.keyboard);
-    pc::power_on(state.video, machine_config().screen_mode);
-    pc::show_in_data_area(state.video, state.bda);
+    pc::power_on(state.video, state.bda, machine_config().screen_mode);
     const std::vector<pc::UartSlot>& uarts = machine_config().uarts;
     pc::power_on(state.serial, uarts.data(), int(uarts.size()));
 }
@@ -115,15 +113,9 @@ void power_on_changed_serial_hardware(MachineState& state) {
 // lies off it, or that was powered on in another mode than machine.ini now
 // gives, starts again from power-on.
 void power_on_changed_keyboard_and_screen(MachineState& state) {
-    if (pc::keyboard_damaged(state.keyboard)) {
-        pc::power_on(state.keyboard);
-        pc::show_in_data_area(state.keyboard, state.bda);
-    }
+    if (pc::keyboard_damaged(state.bda)) pc::empty_keyboard(state.bda);
     const uint8_t mode = machine_config().screen_mode;
-    if (pc::video_damaged(state.video) || state.video.power_on_mode != mode) {
-        pc::power_on(state.video, mode);
-        pc::show_in_data_area(state.video, state.bda);
-    }
+    if (pc::video_damaged(state.bda) || state.video.power_on_mode != mode) pc::power_on(state.video, state.bda, mode);
 }
 
 MachineState& machine_state() {

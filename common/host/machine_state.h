@@ -24,7 +24,6 @@ struct MachineState {
     pc::VectorTable vectors;
     pc::Pic pic;
     pc::SerialHardware serial;
-    pc::Keyboard keyboard;
     pc::Video video;
 };
 

@@ -21,13 +21,16 @@ namespace {
 constexpr uint16_t monochrome_segment = 0xB000;
 constexpr uint16_t colour_segment = 0xB800;
 
-pc::Video& screen() { return host::machine_state().video; }
+pc::Video& memory() { return host::machine_state().video; }
+pc::DataArea& area() { return host::machine_state().bda; }
+
+pc::Picture picture() { return {memory(), area()}; }
 
 bool drawing = false;
 // What the terminal shows, once this run has drawn on it.
-std::optional<pc::Video> shown;
+std::optional<pc::Picture> shown;
 // The screen as the run found it: nothing is drawn while it stays so.
-std::optional<pc::Video> at_start;
+std::optional<pc::Picture> at_start;
 
 int terminal_descriptor() {
     static const int descriptor = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -45,72 +48,73 @@ void write_all(int descriptor, const std::string& bytes) {
 
 void draw_at_exit() { host::draw_screen(); }
 
-// A change to the screen: `change` made to it, the data area brought along.
-// The first one keeps the screen as the run found it.
+// A change to the screen: the first one keeps the screen as the run found it.
 template <class Change>
 void change_screen(Change change) {
-    pc::Video& video = screen();
     if (!at_start) {
-        at_start = video;
+        at_start = picture();
         std::atexit(draw_at_exit);
     }
-    change(video);
-    pc::show_in_data_area(video, host::machine_state().bda);
+    change(memory(), area());
 }
 
 }  // namespace
 
 void host::draw_on_terminal() { drawing = true; }
 
+bool host::drawing_on_terminal() { return drawing; }
+
 void host::draw_screen() {
     if (!drawing) return;
-    const pc::Video& video = screen();
-    if (!at_start || (!shown && std::memcmp(&*at_start, &video, sizeof video) == 0)) return;
+    const pc::Picture now = picture();
+    if (!at_start || (!shown && std::memcmp(&*at_start, &now, sizeof now) == 0)) return;
     const int descriptor = terminal_descriptor();
     if (descriptor < 0) return;
     // A terminal that does not tell its size is taken for the classic 24 by 80.
     winsize size;
     if (::ioctl(descriptor, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) size = {24, 80, 0, 0};
-    write_all(descriptor, pc::screen_update(shown ? &*shown : nullptr, video, {size.ws_row, size.ws_col}));
-    shown = video;
+    write_all(descriptor, pc::screen_update(shown ? &*shown : nullptr, now, {size.ws_row, size.ws_col}));
+    shown = now;
 }
 
 namespace bios {
 
 void set_cursor_shape(uint8_t start_line, uint8_t end_line) {
-    change_screen([&](pc::Video& video) {
-        video.cursor_start = start_line;
-        video.cursor_end = end_line;
-    });
+    change_screen([&](pc::Video&, pc::DataArea& area) { pc::set_cursor_shape(area, {start_line, end_line}); });
 }
 
-uint16_t cursor_shape() { return uint16_t(screen().cursor_start << 8 | screen().cursor_end); }
+uint16_t cursor_shape() {
+    const pc::CursorShape shape = pc::cursor_shape(area());
+    return uint16_t(shape.start_line << 8 | shape.end_line);
+}
 
-uint8_t video_mode() { return screen().mode; }
+uint8_t video_mode() { return pc::video_mode(area()); }
 
-uint8_t screen_columns() { return uint8_t(pc::video_columns(screen())); }
+uint8_t screen_columns() { return uint8_t(pc::video_columns(area())); }
 
 void set_video_mode(uint8_t mode) {
-    change_screen([&](pc::Video& video) { pc::video_set_mode(video, mode); });
+    change_screen([&](pc::Video& video, pc::DataArea& area) { pc::video_set_mode(video, area, mode); });
 }
 
 void set_cursor_position(CursorPosition position) {
-    change_screen([&](pc::Video& video) { pc::video_set_cursor(video, position.row, position.column); });
+    change_screen([&](pc::Video&, pc::DataArea& area) { pc::video_set_cursor(area, position.row, position.column); });
 }
 
-CursorPosition cursor_position() { return {screen().cursor_row, screen().cursor_column}; }
+CursorPosition cursor_position() { return {uint8_t(pc::cursor_row(area())), uint8_t(pc::cursor_column(area()))}; }
 
-uint16_t read_cell_at_cursor() { return pc::video_cell(screen(), screen().cursor_row, screen().cursor_column); }
+uint16_t read_cell_at_cursor() {
+    return pc::video_cell(memory(), area(), pc::cursor_row(area()), pc::cursor_column(area()));
+}
 
 void write_cell_at_cursor(uint8_t character, uint8_t attribute) {
-    change_screen([&](pc::Video& video) {
-        pc::video_put_cell(video, video.cursor_row, video.cursor_column, character, attribute);
+    change_screen([&](pc::Video& video, pc::DataArea& area) {
+        pc::video_put_cell(video, area, pc::cursor_row(area), pc::cursor_column(area), character, attribute);
     });
 }
 
 void scroll_up(CursorPosition top_left, CursorPosition bottom_right, uint8_t lines, uint8_t attribute) {
-    change_screen([&](pc::Video& video) {
-        pc::video_scroll_up(video, top_left.row, top_left.column, bottom_right.row, bottom_right.column, lines,
+    change_screen([&](pc::Video& video, pc::DataArea& area) {
+        pc::video_scroll_up(video, area, top_left.row, top_left.column, bottom_right.row, bottom_right.column, lines,
                             attribute);
     });
 }
@@ -122,10 +126,10 @@ void sound_bell() {
 
 // Video memory as the program addresses it, in rows of 160 bytes whatever the mode.
 void write_video_cell(uint16_t segment, int row, int column, uint8_t character, uint8_t attribute) {
-    const uint16_t text_segment = screen().mode == 7 ? monochrome_segment : colour_segment;
+    const uint16_t text_segment = pc::video_mode(area()) == 7 ? monochrome_segment : colour_segment;
     const int offset = (row * pc::video_memory_columns + column) * 2;
     if (segment != text_segment || offset < 0 || offset >= pc::video_memory_bytes) return;
-    change_screen([&](pc::Video& video) {
+    change_screen([&](pc::Video& video, pc::DataArea&) {
         video.cells[offset] = character;
         video.cells[offset + 1] = attribute;
     });

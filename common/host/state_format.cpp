@@ -22,10 +22,20 @@ constexpr Section sections[] = {
     {{'C', 'L', 'O', 'K'}, 1, offsetof(MachineState, clock), sizeof(pc::Clock), true},
     {{'B', 'D', 'A', ' '}, 1, offsetof(MachineState, bda), sizeof(pc::DataArea), false},
     {{'V', 'E', 'C', 'T'}, 1, offsetof(MachineState, vectors), sizeof(pc::VectorTable), false},
-    {{'K', 'E', 'Y', 'B'}, 1, offsetof(MachineState, keyboard), sizeof(pc::Keyboard), true},
-    {{'V', 'I', 'D', 'E'}, 1, offsetof(MachineState, video), sizeof(pc::Video), false},
+    {{'V', 'I', 'D', 'E'}, 2, offsetof(MachineState, video), sizeof(pc::Video), false},
     {{'U', 'A', 'R', 'T'}, 1, offsetof(MachineState, serial), sizeof(pc::SerialHardware), false},
     {{'P', 'I', 'C', ' '}, 1, offsetof(MachineState, pic), sizeof(pc::Pic), false},
+};
+
+// Bytes within a section merged byte by byte that only make sense together:
+// the type-ahead ring and its head and tail.
+struct Range {
+    size_t offset;  // within MachineState
+    size_t size;
+};
+
+constexpr Range merged_whole_ranges[] = {
+    {offsetof(MachineState, bda) + pc::bda::key_buffer_head, pc::bda::key_buffer_limit - pc::bda::key_buffer_head},
 };
 
 constexpr size_t sections_size() {
@@ -136,6 +146,11 @@ void merge_changes(const MachineState& working, const MachineState& base, Machin
         }
         for (size_t i = 0; i < section.size; ++i)
             if (mine[i] != was[i]) into[i] = mine[i];
+    }
+    for (const Range& range : merged_whole_ranges) {
+        const uint8_t* mine = bytes_of(working) + range.offset;
+        if (std::memcmp(mine, bytes_of(base) + range.offset, range.size) != 0)
+            std::memcpy(bytes_of(latest) + range.offset, mine, range.size);
     }
 }
 

@@ -38,12 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     panel::key_word(std::string(reinterpret_cast<const char*>(data), size));
 
-    pc::Video shown, now;
-    pc::power_on(shown);
+    pc::Picture shown, now;
+    pc::power_on(shown.area);
+    pc::power_on(shown.video, shown.area);
     now = shown;
     if (size > 0) std::memcpy(&now, data, size < sizeof now ? size : sizeof now);
     const int rows = size > 0 ? data[0] % 40 : 25, columns = size > 1 ? data[1] % 120 : 80;
-    if (!pc::video_damaged(now)) pc::screen_update(&shown, now, {rows, columns});
+    pc::screen_update(&shown, now, {rows, columns});
     pc::screen_update(nullptr, shown, {rows, columns});
     return 0;
 }

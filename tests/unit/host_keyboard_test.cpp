@@ -5,7 +5,7 @@
 namespace {
 
 TEST(KeyboardBuffer, HoldsFifteenWordsInOrderAcrossTheRingsEnd) {
-    pc::Keyboard keyboard;
+    pc::DataArea keyboard;
     pc::power_on(keyboard);
     uint16_t word;
     // Move the indexes near the end of the ring first.
@@ -22,17 +22,42 @@ TEST(KeyboardBuffer, HoldsFifteenWordsInOrderAcrossTheRingsEnd) {
     }
     EXPECT_FALSE(pc::keyboard_take(keyboard, word));
     EXPECT_EQ(pc::keyboard_count(keyboard), 0);
+    EXPECT_EQ(pc::read_word(keyboard, pc::bda::key_buffer_head), 0x1E + 2 * 9) << "25 words read from 16 slots";
 }
 
-TEST(KeyboardBuffer, IndexesOutOfRangeAreDamage) {
-    pc::Keyboard keyboard;
+// The buffer is the data area's own: a word and a tail written there are a key typed.
+TEST(KeyboardBuffer, IsTheDataAreasBytes) {
+    pc::DataArea area;
+    pc::power_on(area);
+    pc::write_word(area, pc::bda::key_buffer, 0x011B);
+    pc::write_word(area, pc::bda::key_buffer_tail, 0x20);
+    uint16_t word;
+    ASSERT_TRUE(pc::keyboard_take(area, word));
+    EXPECT_EQ(word, 0x011B);
+    EXPECT_EQ(pc::read_word(area, pc::bda::key_buffer_head), 0x20);
+}
+
+TEST(KeyboardBuffer, IndexesOffTheRingAreDamageAndLeadNowhereElse) {
+    pc::DataArea keyboard;
     pc::power_on(keyboard);
     EXPECT_FALSE(pc::keyboard_damaged(keyboard));
-    pc::Keyboard head_off = keyboard, tail_off = keyboard;
-    head_off.head = 16;
-    tail_off.tail = 16;
-    EXPECT_TRUE(pc::keyboard_damaged(head_off));
-    EXPECT_TRUE(pc::keyboard_damaged(tail_off));
+    for (const uint16_t index : {pc::bda::key_buffer_head, pc::bda::key_buffer_tail})
+        for (const uint16_t offset : {0x1C, 0x3E, 0x21, 0xFFFF}) {
+            pc::DataArea off = keyboard;
+            pc::write_word(off, index, offset);
+            EXPECT_TRUE(pc::keyboard_damaged(off)) << std::hex << index << ' ' << offset;
+            // Used all the same, the ring's own slots are all that changes.
+            pc::DataArea used = off;
+            uint16_t word;
+            for (int i = 0; i < 20; ++i) pc::keyboard_store(used, 0x1E61);
+            EXPECT_LE(pc::keyboard_count(used), pc::keyboard_capacity);
+            for (int i = 0; i < 20; ++i) pc::keyboard_take(used, word);
+            for (int at = 0; at < 256; ++at) {
+                if (at < pc::bda::key_buffer_head || at >= pc::bda::key_buffer_limit) {
+                    ASSERT_EQ(used.bytes[at], off.bytes[at]) << std::hex << at;
+                }
+            }
+        }
 }
 
 TEST(StandardKeyWord, AsIntSixteenFunctionZeroReturnsThem) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../common/host/keyboard.h"
 #include "../../common/host/state_format.h"
 #include "../../common/services.h"
 #include "host_fixture.h"
@@ -176,6 +177,25 @@ TEST_F(State, ConcurrentRunsKeepEachOthersChanges) {
     EXPECT_EQ(seen.bda.bytes[0x17], 0x40);
     EXPECT_EQ(seen.bda.bytes[0x18], 0x01);
     EXPECT_EQ(pc::read_vector(seen.vectors, 0x0B).segment, 2);
+}
+
+// The type-ahead ring and its indexes are one thing: this run's keys are
+// kept whole, never mixed byte by byte with another run's (F1's character
+// byte 00 with an "a" typed meanwhile would make a key nobody typed).
+TEST_F(State, TheKeyboardBufferIsMergedWhole) {
+    ASSERT_TRUE(host::type_ahead(0x3B00));
+    another_run_writes([](host::MachineState& state) {
+        pc::keyboard_store(state.bda, 0x1E61);
+        pc::keyboard_store(state.bda, 0x3062);
+        state.bda.bytes[0x17] = 0x20;
+    });
+    EXPECT_TRUE(host::commit_machine_state());
+    host::MachineState& seen = next_run();
+    EXPECT_EQ(seen.bda.bytes[0x17], 0x20);
+    uint16_t word;
+    ASSERT_TRUE(pc::keyboard_take(seen.bda, word));
+    EXPECT_EQ(word, 0x3B00);
+    EXPECT_FALSE(pc::keyboard_take(seen.bda, word));
 }
 
 TEST_F(State, WritesNothingWithoutTheLockAndFollowsNoLink) {

@@ -155,7 +155,7 @@ TEST_F(ScreenLibrary, CtrlBreakEndsTheRunAtTheNextWrite) {
     host::forget_machine_state();
     EXPECT_EQ(row_text(2), "x^C");
     EXPECT_EQ(cursor(), std::make_pair(1, 4));
-    EXPECT_EQ(pc::keyboard_count(host::machine_state().keyboard), 0) << "the keyboard buffer was emptied";
+    EXPECT_EQ(pc::keyboard_count(host::machine_state().bda), 0) << "the keyboard buffer was emptied";
     EXPECT_EQ(bios::read_data_area(0x71) & 0x80, 0);
 }
 

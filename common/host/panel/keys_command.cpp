@@ -23,7 +23,7 @@ int keys_command(const Words& words) {
         if (!word) return usage_error(help, "no such key: \"" + key + "\"");
         typed.push_back(*word);
     }
-    const int room = pc::keyboard_capacity - pc::keyboard_count(host::machine_state().keyboard);
+    const int room = pc::keyboard_capacity - pc::keyboard_count(host::machine_state().bda);
     if (int(typed.size()) > room)
         return refusal("the type-ahead buffer has room for " + std::to_string(room) + " more keys, not " +
                        std::to_string(typed.size()) + "; nothing was typed");

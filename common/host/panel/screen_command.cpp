@@ -19,15 +19,16 @@ int screen_command(const Words& words) {
     if (words.size() > 1) return usage_error(help, "too many arguments");
     if (how != "" && how != "--attributes" && how != "--raw") return usage_error(help, "unknown option \"" + how + "\"");
     const pc::Video& video = host::machine_state().video;
+    const pc::DataArea& area = host::machine_state().bda;
     if (how == "--raw") {
         std::fwrite(video.cells, 1, sizeof video.cells, stdout);
         return exit_done;
     }
-    const int columns = pc::video_columns(video);
+    const int columns = pc::video_columns(area);
     for (int row = 0; row < pc::video_rows; ++row) {
         std::string line;
         for (int column = 0; column < columns; ++column) {
-            const uint16_t cell = pc::video_cell(video, row, column);
+            const uint16_t cell = pc::video_cell(video, area, row, column);
             if (how.empty()) {
                 line += pc::glyph_utf8(uint8_t(cell));
             } else {

@@ -14,7 +14,7 @@ int video_command(const Words& words) {
         "setting a mode clears the screen, as INT 10h function 00h does.\n"};
     if (shows_help(words, help)) return exit_done;
     if (words.empty()) {
-        std::printf("%s\n", hex(host::machine_state().video.mode, 2).c_str());
+        std::printf("%s\n", hex(pc::video_mode(host::machine_state().bda), 2).c_str());
         return exit_done;
     }
     uint32_t mode;

@@ -1,5 +1,7 @@
 #include "keyboard.h"
 
+#include <initializer_list>
+
 namespace pc {
 namespace {
 
@@ -10,38 +12,49 @@ constexpr uint8_t last_standard_scan_code = 0x84;
 constexpr uint8_t enter_scan_code = 0x1C;
 constexpr uint8_t slash_scan_code = 0x35;
 
-uint8_t next_slot(uint8_t slot) { return uint8_t((slot + 1) % keyboard_slots); }
+// Slots are numbered from 0; the data area holds them as offsets. An offset
+// that points at no slot is read as one of the ring, so that no index leads
+// outside it.
+int slot_at(const DataArea& area, uint16_t index) {
+    return uint16_t(read_word(area, index) - bda::key_buffer) / 2 % keyboard_slots;
+}
+
+void point_at(DataArea& area, uint16_t index, int slot) {
+    write_word(area, index, uint16_t(bda::key_buffer + 2 * (slot % keyboard_slots)));
+}
 
 }  // namespace
 
-void power_on(Keyboard& keyboard) { keyboard = Keyboard{}; }
-
-bool keyboard_damaged(const Keyboard& keyboard) {
-    return keyboard.head >= keyboard_slots || keyboard.tail >= keyboard_slots;
+void empty_keyboard(DataArea& area) {
+    write_word(area, bda::key_buffer_head, bda::key_buffer);
+    write_word(area, bda::key_buffer_tail, bda::key_buffer);
 }
 
-void show_in_data_area(const Keyboard& keyboard, DataArea& area) {
-    write_word(area, bda::key_buffer_head, uint16_t(bda::key_buffer + 2 * keyboard.head));
-    write_word(area, bda::key_buffer_tail, uint16_t(bda::key_buffer + 2 * keyboard.tail));
-    for (int i = 0; i < int(sizeof keyboard.words); ++i) write_byte(area, uint16_t(bda::key_buffer + i), keyboard.words[i]);
+bool keyboard_damaged(const DataArea& area) {
+    for (const uint16_t index : {bda::key_buffer_head, bda::key_buffer_tail}) {
+        const uint16_t offset = read_word(area, index);
+        if (offset < bda::key_buffer || offset >= bda::key_buffer_limit || offset % 2 != 0) return true;
+    }
+    return false;
 }
 
-int keyboard_count(const Keyboard& keyboard) {
-    return (keyboard.tail + keyboard_slots - keyboard.head) % keyboard_slots;
+int keyboard_count(const DataArea& area) {
+    return (slot_at(area, bda::key_buffer_tail) + keyboard_slots - slot_at(area, bda::key_buffer_head)) % keyboard_slots;
 }
 
-bool keyboard_store(Keyboard& keyboard, uint16_t word) {
-    if (next_slot(keyboard.tail) == keyboard.head) return false;
-    keyboard.words[keyboard.tail * 2] = uint8_t(word);
-    keyboard.words[keyboard.tail * 2 + 1] = uint8_t(word >> 8);
-    keyboard.tail = next_slot(keyboard.tail);
+bool keyboard_store(DataArea& area, uint16_t word) {
+    const int tail = slot_at(area, bda::key_buffer_tail);
+    if ((tail + 1) % keyboard_slots == slot_at(area, bda::key_buffer_head)) return false;
+    write_word(area, uint16_t(bda::key_buffer + 2 * tail), word);
+    point_at(area, bda::key_buffer_tail, tail + 1);
     return true;
 }
 
-bool keyboard_take(Keyboard& keyboard, uint16_t& word) {
-    if (keyboard.head == keyboard.tail) return false;
-    word = uint16_t(keyboard.words[keyboard.head * 2 + 1] << 8 | keyboard.words[keyboard.head * 2]);
-    keyboard.head = next_slot(keyboard.head);
+bool keyboard_take(DataArea& area, uint16_t& word) {
+    const int head = slot_at(area, bda::key_buffer_head);
+    if (head == slot_at(area, bda::key_buffer_tail)) return false;
+    word = read_word(area, uint16_t(bda::key_buffer + 2 * head));
+    point_at(area, bda::key_buffer_head, head + 1);
     return true;
 }
 

@@ -16,11 +16,18 @@ struct TerminalSize {
     int columns;
 };
 
+// A screen as it stands: video memory and the data area that holds its
+// mode, cursor and shape.
+struct Picture {
+    Video video;
+    DataArea area;
+};
+
 // The bytes that bring a terminal that shows `shown` to show `now`: only
 // changed cells, a colour code only where the attribute changes and a cursor
 // move only where a run of changed cells breaks. Without `shown` every cell
 // is drawn.
-std::string screen_update(const Video* shown, const Video& now, TerminalSize size);
+std::string screen_update(const Picture* shown, const Picture& now, TerminalSize size);
 
 // SGR parameters of an attribute: "3f;4b", bright colours as 9f and 10b.
 std::string colour_parameters(uint8_t attribute);
