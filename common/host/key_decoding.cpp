@@ -195,6 +195,8 @@ bool bios_word_for_key(const TermKeyKey& key, uint16_t& word) {
             int sym;
             std::memcpy(&sym, &key.code.sym, sizeof sym);
             if (sym == TERMKEY_SYM_SPACE) return character_key_word(' ', key.modifiers, word);
+            // The Linux console's terminfo names Ctrl-Z's byte the suspend key.
+            if (sym == TERMKEY_SYM_SUSPEND) return character_key_word('z', key.modifiers | ctrl, word);
             return named_key_word(sym, key.modifiers, word) || cursor_key_word(sym, key.modifiers, word);
         }
         default: return false;

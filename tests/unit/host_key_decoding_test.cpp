@@ -71,6 +71,7 @@ const Sequence sequences[] = {
     {"linux", "\x1b[[A", 0x3B00},
     {"linux", "\x1b[1~", 0x47E0},
     {"linux", "\x1b[4~", 0x4FE0},
+    {"linux", "\x1a", 0x2C1A},  // its terminfo names the byte the suspend key
     {"rxvt", "\x1b[11~", 0x3B00},
     {"rxvt", "\x1b[7~", 0x47E0},
     {"rxvt", "\x1b[8~", 0x4FE0},
