@@ -23,8 +23,9 @@ std::string default_machine_directory() {
     return std::string(home && *home ? home : "") + "/.local/state/batkit";
 }
 
+// Named after the program that refuses, as Unix tools name themselves.
 [[noreturn]] void refuse(const std::string& what) {
-    std::fprintf(stderr, "batkit: %s\n", what.c_str());
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what.c_str());
     std::exit(1);
 }
 

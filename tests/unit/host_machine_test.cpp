@@ -33,7 +33,7 @@ TEST_F(Machine, MakesTheMachineDirectoryWithItsParentsOrRefusesIt) {
     for (const char* directory : {"in the way", "in the way/below"}) {
         setenv("BATKIT_MACHINE", directory, 1);
         EXPECT_EXIT(host::load_machine_config(), ::testing::ExitedWithCode(1),
-                    "^batkit: in the way.*: the machine directory (is not a directory|cannot be created)")
+                    "^unit_tests: in the way.*: the machine directory (is not a directory|cannot be created)")
             << directory;
     }
 }
