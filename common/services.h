@@ -53,7 +53,8 @@ bool char_waiting();                       // 0Bh
 // Between two passes of a loop that polls 0Bh: nothing on DOS. On the host the
 // run's changes to the emulated PC are written, the pass waits on the key input
 // until the next is due (at most 100 a second), and other runs' changes are
-// taken. False when no key can ever come (standard input at its end or closed).
+// taken. False when no key can ever come (standard input at its end or closed),
+// or when nobody can see the loop any more (its output can no longer be written).
 bool wait_for_next_pass();
 
 // Clock.

@@ -23,6 +23,8 @@ expect 1 "help screen to /dev/full" -- sh -c "'$bin/falmer' >/dev/full"
 expect 0 "verdict to /dev/full" -- sh -c "'$bin/falmer' '$dir/NEW' '$dir/OLD' >/dev/full"
 expect 1 "help screen into a closed pipe" -- sh -c "(sleep 0.2; '$bin/falmer'; echo \$? >'$dir/code') | true; exit \$(cat '$dir/code')"
 expect 0 "verdict into a closed pipe" -- sh -c "(sleep 0.2; '$bin/falmer' '$dir/NEW' '$dir/OLD'; echo \$? >'$dir/code') | true; exit \$(cat '$dir/code')"
+# A monitor whose input never ends stops watching once its output goes nowhere.
+expect 0 "a port monitor into a closed pipe ends" -- sh -c "mkfifo '$dir/keys'; exec 7<>'$dir/keys'; (sleep 0.2; BATKIT_MACHINE='$dir/watched' timeout 10 '$bin/parven' 1 <'$dir/keys'; echo \$? >'$dir/code') | true; exit \$(cat '$dir/code')"
 expect 0 "a file size limit is a failed write" -- sh -c "ulimit -f 0; BATKIT_MACHINE='$dir/limited' '$bin/kelvo' /S 910405"
 expect 1 "a file size limit refuses a change on the front panel" -- sh -c "ulimit -f 0; BATKIT_MACHINE='$dir/limited' '$bin/batkit' reset 2>/dev/null"
 

@@ -33,6 +33,8 @@ namespace dos {
 bool wait_for_next_pass() {
     // A run broken off by a signal writes nothing, so what this pass changed is written now.
     host::commit_machine_state();
+    // A monitor whose output goes nowhere (a closed pipe: `parven 1 | true`) watches for nobody.
+    if (standard_output_failed()) return false;
     const Clock::time_point now = Clock::now();
     if (next_pass < now - pass_interval) next_pass = now;
     next_pass += pass_interval;
