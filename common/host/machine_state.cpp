@@ -62,6 +62,15 @@ void load() {
     store.loaded = true;
 }
 
+// The latest state becomes the base, with this run's changes on it.
+void take_latest() {
+    const MachineState latest = read_latest(store.identity);
+    MachineState result = latest;
+    merge_changes(store.working, store.base, result);
+    store.base = latest;
+    store.working = result;
+}
+
 // Under the lock: the latest state, this run's changes on it, `change` on
 // that, written back. Without the lock the change is this run's alone.
 bool write_through(const std::function<void(MachineState&)>& change) {
@@ -70,16 +79,10 @@ bool write_through(const std::function<void(MachineState&)>& change) {
         const StateLock lock(lock_path());
         store.lock_failed = !lock.held();
         if (lock.held()) {
-            FileIdentity identity;
-            const MachineState latest = read_latest(identity);
-            MachineState result = latest;
-            merge_changes(store.working, store.base, result);
-            change(result);
-            store.base = latest;
-            store.working = result;
-            store.identity = identity;
-            if (!replace_file(state_path(), encode_state(result))) return false;
-            store.base = result;
+            take_latest();
+            change(store.working);
+            if (!replace_file(state_path(), encode_state(store.working))) return false;
+            store.base = store.working;
             store.identity = identity_of(state_path());
             return true;
         }
@@ -131,11 +134,7 @@ bool commit_machine_state() {
 void refresh_machine_state() {
     if (!store.loaded) return load();
     if (identity_of(state_path()) == store.identity) return;
-    MachineState latest = read_latest(store.identity);
-    MachineState result = latest;
-    merge_changes(store.working, store.base, result);
-    store.base = latest;
-    store.working = result;
+    take_latest();
 }
 
 bool change_machine_state_now(const std::function<void(MachineState&)>& change) {
