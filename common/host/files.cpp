@@ -96,9 +96,7 @@ int open_file(Text path, File& file) {
 int open_file_read_write(Text path, File& file) {
     std::string host_path;
     if (const int error = writable_path(path, host_path); error != no_error) return error;
-    struct stat status;
-    if (::stat(host_path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && host::is_read_only(status.st_mode))
-        return error_access_denied;
+    if (refuses_change(host_path)) return error_access_denied;
     return open_file(path, file);
 }
 
