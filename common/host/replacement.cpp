@@ -75,15 +75,22 @@ int link_descriptor(int descriptor, const std::string& name) {
     return ::linkat(descriptor, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
 }
 
-// Gives the unnamed file a hidden name; 0 or an errno value.
-int link_unnamed(Replacement& replacement) {
+// Fresh hidden names, until `take` (0 or an errno value) finds one free.
+template <typename Take>
+int take_hidden_name(Replacement& replacement, Take take) {
     int error = EEXIST;
     for (int attempt = 0; attempt < name_attempts && error == EEXIST; ++attempt) {
         replacement.hidden = hidden_name(replacement.target);
-        error = link_descriptor(replacement.descriptor, replacement.hidden);
+        error = take(replacement.hidden);
     }
     if (error != 0) replacement.hidden.clear();
     return error;
+}
+
+// Gives the unnamed file a hidden name; 0 or an errno value.
+int link_unnamed(Replacement& replacement) {
+    return take_hidden_name(replacement,
+                            [&](const std::string& name) { return link_descriptor(replacement.descriptor, name); });
 }
 
 }  // namespace
@@ -95,15 +102,10 @@ int begin_replacement(const std::string& target, Replacement& replacement) {
     if (replacement.descriptor >= 0) return 0;
     // File systems without unnamed files say so in one of these ways.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
-    int error = EEXIST;
-    for (int attempt = 0; attempt < name_attempts && error == EEXIST; ++attempt) {
-        replacement.hidden = hidden_name(target);
-        replacement.descriptor =
-            ::open(replacement.hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        error = replacement.descriptor >= 0 ? 0 : errno;
-    }
-    if (error != 0) replacement.hidden.clear();
-    return error;
+    return take_hidden_name(replacement, [&](const std::string& name) {
+        replacement.descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        return replacement.descriptor >= 0 ? 0 : errno;
+    });
 }
 
 int finish_replacement(Replacement& replacement) {
