@@ -42,9 +42,9 @@ ShortText<18> port_status_letters(int port) {
     const uint16_t base = equipment_word(port);
     // The ports from 0 up are the DMA controller's, not a UART's.
     if (base == 0) return status_template;
-    const uint8_t modem_status = bios::read_port(uint16_t(base + uart_modem_status));
-    const uint8_t modem_control = bios::read_port(uint16_t(base + uart_modem_control));
-    const uint8_t line_status = bios::read_port(uint16_t(base + uart_line_status));
+    const uint8_t modem_status = read_register(base, uart_modem_status);
+    const uint8_t modem_control = read_register(base, uart_modem_control);
+    const uint8_t line_status = read_register(base, uart_line_status);
     return status_letters(modem_status, modem_control, line_status);
 }
 
