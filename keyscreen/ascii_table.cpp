@@ -22,8 +22,7 @@ constexpr Text control_names[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "A
 ShortText<30> code_text(int code) {
     ShortText<30> text = right_justify(decimal_text(code), 3);
     text.append(' ');
-    text.append(hex_digits[code >> 4]);
-    text.append(hex_digits[code & 15]);
+    text.append(hex_byte(uint8_t(code)));
     text.append(' ');
     text.append(char(code));
     return text;

@@ -4,3 +4,11 @@
 #include "../common/text.h"
 
 constexpr Text hex_digits = "0123456789ABCDEF";
+
+// The byte as two hexadecimal digits: 1B.
+constexpr ShortText<2> hex_byte(uint8_t byte) {
+    ShortText<2> digits;
+    digits.append(hex_digits[byte >> 4]);
+    digits.append(hex_digits[byte & 15]);
+    return digits;
+}

@@ -9,11 +9,6 @@ namespace {
 
 constexpr uint8_t escape = 27;
 
-void append_hex(ShortText<24>& line, uint8_t byte) {
-    line.append(hex_digits[byte >> 4]);
-    line.append(hex_digits[byte & 15]);
-}
-
 struct KeyReading {
     uint8_t scan;
     uint8_t character;
@@ -58,9 +53,9 @@ ShortText<24> key_line(uint8_t scan, uint8_t character) {
     line.append(" : ");
     line.append(decimal_text(character));
     line.append("  (hex ");
-    append_hex(line, scan);
+    line.append(hex_byte(scan));
     line.append(" : ");
-    append_hex(line, character);
+    line.append(hex_byte(character));
     line.append(")");
     return line;
 }

@@ -29,12 +29,12 @@ constexpr uint8_t highest_latch_high = 3;
 PortRegisters read_port_registers(int port, uint16_t base) {
     PortRegisters registers{};
     set_divisor_latch_access(base, true);
-    const uint8_t latch_high = bios::read_port(uint16_t(base + uart_interrupt_enable));
+    const uint8_t latch_high = read_register(base, uart_interrupt_enable);
     if (latch_high <= highest_latch_high)
-        registers.divisor = uint16_t(latch_high << 8 | bios::read_port(uint16_t(base + uart_data)));
+        registers.divisor = uint16_t(latch_high << 8 | read_register(base, uart_data));
     set_divisor_latch_access(base, false);
-    registers.line_control = bios::read_port(uint16_t(base + uart_line_control));
-    registers.interrupt_enable = bios::read_port(uint16_t(base + uart_interrupt_enable));
+    registers.line_control = read_register(base, uart_line_control);
+    registers.interrupt_enable = read_register(base, uart_interrupt_enable);
     registers.line_enabled = (bios::read_port(interrupt_mask_port) & port_line_mask_bit(port)) == 0;
     return registers;
 }

@@ -9,10 +9,6 @@ constexpr Text configuration_path = "\\PARVEN.$$$";
 
 constexpr uint8_t no_interrupts = 0x00;
 
-uint8_t read_register(uint16_t base, uint16_t offset) { return bios::read_port(uint16_t(base + offset)); }
-
-void write_register(uint16_t base, uint16_t offset, uint8_t value) { bios::write_port(uint16_t(base + offset), value); }
-
 void set_line_mask(int port, uint8_t bit) {
     const uint8_t mask = bios::read_port(interrupt_mask_port);
     bios::write_port(interrupt_mask_port, uint8_t((mask & ~port_line_mask_bit(port)) | bit));

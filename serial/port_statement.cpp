@@ -6,27 +6,26 @@
 
 StatementBuffer statement_buffer(Text word) { return upper_case(word); }
 
-PortStatement check_port_statement(Text buffer) {
+PortStatement check_port_statement(const StatementBuffer& buffer) {
     PortStatement statement;
     if (buffer.length != 8) {
         statement.fault = "Incomplete statement";
-    } else if (!same_text(buffer.first(3), "COM")) {
+    } else if (!same_text(buffer.text().first(3), "COM")) {
         statement.fault = "Bad format";
     } else if (buffer[3] < '1' || buffer[3] > '0' + port_count) {
         statement.fault = "Bad port number";
     } else if (buffer[4] != '=') {
         statement.fault = "Missing \"=\"";
-    } else if (!is_hex_digit(upper_char(buffer[5])) || !is_hex_digit(upper_char(buffer[6])) ||
-               !is_hex_digit(upper_char(buffer[7]))) {
+    } else if (!is_hex_digit(buffer[5]) || !is_hex_digit(buffer[6]) || !is_hex_digit(buffer[7])) {
         statement.fault = "Bad address character";
     } else {
         statement.port = buffer[3] - '0';
-        statement.address = hex_text_value(upper_case(buffer.from(5)));
+        statement.address = hex_text_value(buffer.text().from(5));
     }
     return statement;
 }
 
-PortStatement parse_port_statement(Text buffer) {
+PortStatement parse_port_statement(const StatementBuffer& buffer) {
     const PortStatement statement = check_port_statement(buffer);
     if (!statement.fault.empty()) report_parameter_error(statement.fault, buffer);
     return statement;

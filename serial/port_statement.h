@@ -16,10 +16,10 @@ struct PortStatement {
 };
 
 // Checks the buffer in order: length, "COM", port digit, "=", address digits.
-PortStatement check_port_statement(Text buffer);
+PortStatement check_port_statement(const StatementBuffer& buffer);
 
 // The statement's port and address; a bad statement is refused and ends the run.
-PortStatement parse_port_statement(Text buffer);
+PortStatement parse_port_statement(const StatementBuffer& buffer);
 
 // The message, then " in parameter: \"", the buffer and a quote; exit code 1.
 [[noreturn]] void report_parameter_error(Text message, Text buffer);

@@ -24,10 +24,6 @@ void raise_letters(ShortText<18>& letters, const StatusLetter (&table)[N], uint8
         if (value & letter.bit) letters.chars[letter.position] = upper_char(letters.chars[letter.position]);
 }
 
-bool key_waiting() { return dos::char_waiting(); }
-
-char read_key() { return upper_char(char(dos::read_char_checked())); }
-
 }  // namespace
 
 ShortText<18> status_letters(uint8_t modem_status, uint8_t modem_control, uint8_t line_status) {
@@ -42,9 +38,9 @@ ShortText<18> port_status_letters(int port) {
     const uint16_t base = equipment_word(port);
     // The ports from 0 up are the DMA controller's, not a UART's.
     if (base == 0) return status_template;
-    const uint8_t modem_status = bios::read_port(uint16_t(base + uart_modem_status));
-    const uint8_t modem_control = bios::read_port(uint16_t(base + uart_modem_control));
-    const uint8_t line_status = bios::read_port(uint16_t(base + uart_line_status));
+    const uint8_t modem_status = read_register(base, uart_modem_status);
+    const uint8_t modem_control = read_register(base, uart_modem_control);
+    const uint8_t line_status = read_register(base, uart_line_status);
     return status_letters(modem_status, modem_control, line_status);
 }
 
@@ -56,9 +52,9 @@ int monitor_port_status(int port) {
         write_out(port_status_letters(port));
         write_out("   ");
         dos::flush_standard_output();
-        if (key_waiting() || !dos::wait_for_next_pass()) break;
+        if (dos::char_waiting() || !dos::wait_for_next_pass()) break;
     }
-    while (key_waiting()) read_key();
+    while (dos::char_waiting()) dos::read_char_checked();
     write_out_line();
     return exit_done;
 }

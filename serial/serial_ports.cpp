@@ -20,26 +20,29 @@ uint8_t port_line_mask_bit(int port) { return uint8_t(1 << port_line(port)); }
 // The master controller's lines start at vector 08h.
 uint8_t port_vector(int port) { return uint8_t(0x08 + port_line(port)); }
 
+uint8_t read_register(uint16_t base, uint16_t offset) { return bios::read_port(uint16_t(base + offset)); }
+
+void write_register(uint16_t base, uint16_t offset, uint8_t value) { bios::write_port(uint16_t(base + offset), value); }
+
 void set_divisor_latch_access(uint16_t base, bool on) {
-    const uint16_t line_control = uint16_t(base + uart_line_control);
-    const uint8_t value = bios::read_port(line_control);
-    bios::write_port(line_control, on ? uint8_t(value | divisor_latch_access) : uint8_t(value & ~divisor_latch_access));
+    const uint8_t value = read_register(base, uart_line_control);
+    write_register(base, uart_line_control,
+                   on ? uint8_t(value | divisor_latch_access) : uint8_t(value & ~divisor_latch_access));
 }
 
+// With DLAB set, the data and interrupt-enable offsets are the divisor latch.
 bool probe_uart(uint16_t base) {
-    const uint16_t latch_low = uint16_t(base + uart_data);
-    const uint16_t latch_high = uint16_t(base + uart_interrupt_enable);
     set_divisor_latch_access(base, true);
-    const uint8_t kept_high = bios::read_port(latch_high);
-    const uint8_t kept_low = bios::read_port(latch_low);
-    bios::write_port(latch_high, 0x08);
-    bios::write_port(latch_low, 0x7D);
-    const uint8_t high = bios::read_port(latch_high);
-    const uint8_t low = bios::read_port(latch_low);
+    const uint8_t kept_high = read_register(base, uart_interrupt_enable);
+    const uint8_t kept_low = read_register(base, uart_data);
+    write_register(base, uart_interrupt_enable, 0x08);
+    write_register(base, uart_data, 0x7D);
+    const uint8_t high = read_register(base, uart_interrupt_enable);
+    const uint8_t low = read_register(base, uart_data);
     const bool answers = high == 0x08 && low == 0x7D;
     if (answers) {
-        bios::write_port(latch_high, kept_high);
-        bios::write_port(latch_low, kept_low);
+        write_register(base, uart_interrupt_enable, kept_high);
+        write_register(base, uart_data, kept_low);
     }
     set_divisor_latch_access(base, false);
     return answers;

@@ -16,6 +16,10 @@ constexpr uint16_t uart_line_status = 5;
 constexpr uint16_t uart_modem_status = 6;
 constexpr uint8_t divisor_latch_access = 0x80;  // LCR bit 7 (DLAB)
 
+// Register `offset` of the UART at `base`.
+uint8_t read_register(uint16_t base, uint16_t offset);
+void write_register(uint16_t base, uint16_t offset, uint8_t value);
+
 // The master interrupt controller's mask register; a set bit masks the line.
 constexpr uint16_t interrupt_mask_port = 0x21;
 
