@@ -6,11 +6,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "pc/bda.h"
+
 namespace {
 
 constexpr unsigned console_major = 4;     // TTY_MAJOR; minors from 64 on are serial lines
 constexpr unsigned last_console_minor = 63;
-constexpr uint8_t bios_caps_lock = 0x40, bios_num_lock = 0x20;
 
 // The controlling terminal, which the screen is drawn on too; -1 when it is no virtual console.
 int console_descriptor() {
@@ -34,8 +35,8 @@ bool host::is_virtual_console(unsigned major, unsigned minor) {
 
 unsigned long host::console_lock_flags(uint8_t console_flags, uint8_t bios_flags) {
     unsigned long flags = console_flags & ~(LED_CAP | LED_NUM);
-    if (bios_flags & bios_caps_lock) flags |= LED_CAP;
-    if (bios_flags & bios_num_lock) flags |= LED_NUM;
+    if (bios_flags & pc::bda::caps_lock) flags |= LED_CAP;
+    if (bios_flags & pc::bda::num_lock) flags |= LED_NUM;
     return flags;
 }
 

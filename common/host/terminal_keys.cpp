@@ -40,6 +40,17 @@ bool take_decoded(TerminalKeys& terminal, bool force) {
     }
 }
 
+// Whether the decoder holds the start of a sequence (a lone ESC) that no key has come of yet.
+bool sequence_partial(const TerminalKeys& terminal) {
+    return termkey_get_buffer_remaining(terminal.decoder) < termkey_get_buffer_size(terminal.decoder);
+}
+
+// Whether nothing more comes within the wait for the rest of a sequence.
+bool nothing_follows(const TerminalKeys& terminal) {
+    pollfd ready = {terminal.descriptor, POLLIN, 0};
+    return ::poll(&ready, 1, escape_wait_milliseconds) == 0;
+}
+
 // Reads what the terminal has sent, as much as the decoder has room for; false at its end.
 bool read_more(TerminalKeys& terminal, int timeout_milliseconds) {
     pollfd ready = {terminal.descriptor, POLLIN, 0};
@@ -78,10 +89,8 @@ bool read_terminal_key(TerminalKeys& terminal, uint16_t& word) {
         if (take_decoded(terminal, false)) break;
         // A partial sequence (a lone ESC) stands for itself once the wait is
         // over, or at once when it fills the decoder's buffer.
-        const size_t room = termkey_get_buffer_remaining(terminal.decoder);
-        const bool partial = room < termkey_get_buffer_size(terminal.decoder);
-        pollfd ready = {terminal.descriptor, POLLIN, 0};
-        if (room == 0 || (partial && ::poll(&ready, 1, escape_wait_milliseconds) == 0)) {
+        if (termkey_get_buffer_remaining(terminal.decoder) == 0 ||
+            (sequence_partial(terminal) && nothing_follows(terminal))) {
             if (take_decoded(terminal, true)) break;
             continue;
         }
@@ -97,10 +106,7 @@ bool terminal_key_ready(TerminalKeys& terminal, uint16_t& word) {
                  (read_more(terminal, 0) && take_decoded(terminal, false));
     // A partial sequence (a lone ESC) that nothing follows within the wait
     // stands for itself, as for read_terminal_key; else a polling loop never saw it.
-    if (!ready && termkey_get_buffer_remaining(terminal.decoder) < termkey_get_buffer_size(terminal.decoder)) {
-        pollfd more = {terminal.descriptor, POLLIN, 0};
-        if (::poll(&more, 1, escape_wait_milliseconds) == 0) ready = take_decoded(terminal, true);
-    }
+    if (!ready && sequence_partial(terminal) && nothing_follows(terminal)) ready = take_decoded(terminal, true);
     word = terminal.held;
     return ready;
 }

@@ -8,6 +8,7 @@
 #include "../machine_state.h"
 #include "../pc/bus.h"
 #include "../pc/serial.h"
+#include "../pc/uart_wiring.h"
 #include "panel.h"
 
 namespace panel {
@@ -53,9 +54,8 @@ void show_serial(const pc::DataArea& area, const pc::SerialHardware& serial) {
     bool any = false;
     for (const pc::SerialCard& card : serial.cards) {
         if (!card.present) continue;
-        std::string wiring;
-        for (const host::SerialDevice& device : host::machine_config().serial_devices)
-            if (device.base == pc::card_base(card)) wiring = " wired to " + device.path;
+        const std::string* path = pc::device_path(pc::card_base(card));
+        const std::string wiring = path ? " wired to " + *path : "";
         std::printf("%s%s %-5s %s%s\n", any ? "                " : "UARTs:          ", hex(pc::card_base(card), 3).c_str(),
                     uart_type_name(card.uart).c_str(), uart_register_line(card.uart).c_str(), wiring.c_str());
         any = true;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../../text.h"
 #include "../machine_state.h"
 #include "../pc/serial.h"
 #include "panel.h"
@@ -63,7 +64,7 @@ bool apply_setting(pc::Uart& uart, const std::string& setting) {
     const size_t equals = setting.find('=');
     if (equals == std::string::npos) return false;
     std::string name = setting.substr(0, equals);
-    for (char& c : name) c = char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (char& c : name) c = upper_char(c);
     const std::string value = setting.substr(equals + 1);
     uint32_t number;
     for (const StoredRegister& stored : stored_registers) {

@@ -41,12 +41,6 @@ constexpr StandardRate standard_rates[] = {
     {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
 };
 
-const std::string* device_path(uint16_t base) {
-    for (const host::SerialDevice& device : host::machine_config().serial_devices)
-        if (device.base == base) return &device.path;
-    return nullptr;
-}
-
 int open_device(const std::string& path) {
     return ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
@@ -162,6 +156,12 @@ void take_output_queue(int descriptor, Uart& uart) {
 }
 
 }  // namespace
+
+const std::string* device_path(uint16_t base) {
+    for (const host::SerialDevice& device : host::machine_config().serial_devices)
+        if (device.base == base) return &device.path;
+    return nullptr;
+}
 
 uint32_t divisor_rate(uint16_t divisor) { return divisor == 0 ? 0 : uart_clock_rate / divisor; }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "uart.h"
 
@@ -16,6 +17,9 @@ enum class FarEnd : uint8_t {
     device,      // a device that answered when first used in this run
     absent,      // a device that cannot be opened or does not answer: no UART there for the run
 };
+
+// The device machine.ini's [serial] wires to the UART at `base`; null for none.
+const std::string* device_path(uint16_t base);
 
 // What is at the far end of the UART at `base`. A device is opened at first
 // use in a run (without becoming the controlling terminal, without
