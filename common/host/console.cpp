@@ -12,6 +12,7 @@
 #include "machine_state.h"
 #include "screen_device.h"
 #include "terminal.h"
+#include "write_all.h"
 
 namespace {
 
@@ -22,24 +23,13 @@ volatile sig_atomic_t output_begin = 0, output_end = 0;
 volatile sig_atomic_t output_failed = 0;
 
 // Writes all of the bytes, or stops at the first failure.
-bool write_all(int descriptor, const char* bytes, size_t count) {
-    while (count > 0) {
-        const ssize_t written = ::write(descriptor, bytes, count);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes += written;
-        count -= size_t(written);
-    }
-    return true;
-}
-
 // The buffer is emptied before the write, so that a signal that ends the run
 // during the write does not write the same bytes again.
 void write_pending() {
     const sig_atomic_t begin = output_begin, end = output_end;
     output_begin = 0;
     output_end = 0;
-    if (!output_failed && begin < end && !write_all(STDOUT_FILENO, output + begin, size_t(end - begin)))
+    if (!output_failed && begin < end && !host::write_all(STDOUT_FILENO, output + begin, size_t(end - begin)))
         output_failed = 1;
 }
 
@@ -111,7 +101,7 @@ void write_refusal(Text line) {
     const int length = line.length < int(sizeof bytes) - 1 ? line.length : int(sizeof bytes) - 1;
     for (int i = 0; i < length; ++i) bytes[i] = line[i];
     bytes[length] = '\n';
-    write_all(STDERR_FILENO, bytes, size_t(length + 1));
+    host::write_all(STDERR_FILENO, bytes, size_t(length + 1));
 }
 
 bool ends_directory_part(char c) { return c == '\\' || c == ':' || c == '/'; }

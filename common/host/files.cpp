@@ -14,6 +14,7 @@
 #include "paths.h"
 #include "read_only.h"
 #include "replacement.h"
+#include "write_all.h"
 
 namespace dos {
 namespace {
@@ -126,15 +127,10 @@ int write_file(File file, Text bytes) {
     OpenFile* open = file_of(file);
     if (!open) return error_invalid_handle;
     if (open->created.descriptor < 0) return error_access_denied;
-    for (int done = 0; done < bytes.length;) {
-        const ssize_t put = ::write(open->created.descriptor, bytes.chars + done, size_t(bytes.length - done));
-        if (put < 0 && errno == EINTR) continue;
-        // A full disk (ENOSPC) and a file size limit (EFBIG) end up here alike.
-        if (put <= 0) {
-            open->write_failed = true;
-            return error_access_denied;
-        }
-        done += int(put);
+    // A full disk (ENOSPC) and a file size limit (EFBIG) fail alike.
+    if (!host::write_all(open->created.descriptor, bytes.chars, size_t(bytes.length))) {
+        open->write_failed = true;
+        return error_access_denied;
     }
     return no_error;
 }

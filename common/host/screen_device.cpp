@@ -15,6 +15,7 @@
 #include "machine_state.h"
 #include "pc/terminal_drawing.h"
 #include "pc/video.h"
+#include "write_all.h"
 
 namespace {
 
@@ -35,15 +36,6 @@ std::optional<pc::Picture> at_start;
 int terminal_descriptor() {
     static const int descriptor = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
     return descriptor;
-}
-
-void write_all(int descriptor, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (written <= 0 && errno != EINTR) return;
-        if (written > 0) done += size_t(written);
-    }
 }
 
 void draw_at_exit() { host::draw_screen(); }
@@ -73,7 +65,8 @@ void host::draw_screen() {
     // A terminal that does not tell its size is taken for the classic 24 by 80.
     winsize size;
     if (::ioctl(descriptor, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) size = {24, 80, 0, 0};
-    write_all(descriptor, pc::screen_update(shown ? &*shown : nullptr, now, {size.ws_row, size.ws_col}));
+    const std::string update = pc::screen_update(shown ? &*shown : nullptr, now, {size.ws_row, size.ws_col});
+    host::write_all(descriptor, update.data(), update.size());
     shown = now;
 }
 
@@ -121,7 +114,7 @@ void scroll_up(CursorPosition top_left, CursorPosition bottom_right, uint8_t lin
 
 void sound_bell() {
     host::draw_screen();
-    if (terminal_descriptor() >= 0) write_all(terminal_descriptor(), "\a");
+    if (terminal_descriptor() >= 0) host::write_all(terminal_descriptor(), "\a", 1);
 }
 
 // Video memory as the program addresses it, in rows of 160 bytes whatever the mode.

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "replacement.h"
+#include "write_all.h"
 
 namespace host {
 namespace {
@@ -16,16 +17,6 @@ int64_t nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 +
 FileIdentity identity_from(const struct stat& status) {
     return {true, status.st_dev, status.st_ino, status.st_size, nanoseconds(status.st_mtim),
             nanoseconds(status.st_ctim)};
-}
-
-bool write_all(int descriptor, const std::string& bytes) {
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t written = ::write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        done += size_t(written);
-    }
-    return true;
 }
 
 }  // namespace
@@ -61,7 +52,7 @@ bool read_regular_file(const std::string& path, size_t limit, std::string& bytes
 bool replace_file(const std::string& path, const std::string& bytes) {
     Replacement replacement;
     if (begin_replacement(path, replacement) != 0) return false;
-    if (write_all(replacement.descriptor, bytes)) return finish_replacement(replacement) == 0;
+    if (write_all(replacement.descriptor, bytes.data(), bytes.size())) return finish_replacement(replacement) == 0;
     abandon_replacement(replacement);
     return false;
 }
