@@ -64,7 +64,7 @@ int hex_digit_value(char c) {
 template <typename Unsigned>
 bool read_number(Text text, Unsigned& pattern) {
     constexpr Unsigned largest = Unsigned(-1) >> 1;
-    constexpr int hex_digits = int(sizeof(Unsigned)) * 2;
+    constexpr int most_hex_digits = int(sizeof(Unsigned)) * 2;
     int i = 0;
     while (i < text.length && text[i] == ' ') ++i;
     bool negative = false;
@@ -79,7 +79,7 @@ bool read_number(Text text, Unsigned& pattern) {
             const int digit = hex_digit_value(text[i]);
             if (digit < 0) return false;
             if (magnitude != 0 || digit != 0) ++significant;
-            if (significant > hex_digits) return false;
+            if (significant > most_hex_digits) return false;
             magnitude = Unsigned(magnitude << 4 | Unsigned(digit));
         }
     } else {

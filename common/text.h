@@ -42,6 +42,9 @@ constexpr int find_text(Text whole, Text part) {
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+// The digits of every hexadecimal text the programs write, upper case.
+constexpr Text hex_digits = "0123456789ABCDEF";
+
 constexpr char upper_char(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 template <int Max>

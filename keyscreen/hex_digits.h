@@ -1,9 +1,7 @@
-// The digits of ZOLMA's hexadecimal texts, the high four bits first.
+// ZOLMA's hexadecimal texts of a byte, the high four bits first.
 #pragma once
 
 #include "../common/text.h"
-
-constexpr Text hex_digits = "0123456789ABCDEF";
 
 // The byte as two hexadecimal digits: 1B.
 constexpr ShortText<2> hex_byte(uint8_t byte) {

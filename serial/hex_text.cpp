@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr Text hex_digits = "0123456789ABCDEF";
-
 int digit_position(char c) {
     for (int i = 0; i < hex_digits.length; ++i)
         if (hex_digits[i] == c) return i;
