@@ -29,24 +29,25 @@ def mov_dx(port):
     return b"\xBA" + word(port)
 
 
-def write_register(base, name, value):
-    offset, dlab = REGISTERS[name]
-    out = mov_dx(base + offset) + b"\xB0" + bytes([value]) + b"\xEE"  # mov al, value; out dx, al
+def with_divisor_latch(base, dlab, code):
+    """The code, with the divisor latch bit of the line control register set around it where `dlab`."""
     if not dlab:
-        return out
+        return code
     # in al, dx; mov ah, al; or al, 80h; out dx, al ... mov al, ah; out dx, al
     line_control = mov_dx(base + 3)
-    return (line_control + b"\xEC\x88\xC4\x0C\x80\xEE" + out + line_control + b"\x88\xE0\xEE")
+    return line_control + b"\xEC\x88\xC4\x0C\x80\xEE" + code + line_control + b"\x88\xE0\xEE"
+
+
+def write_register(base, name, value):
+    offset, dlab = REGISTERS[name]
+    # mov al, value; out dx, al
+    return with_divisor_latch(base, dlab, mov_dx(base + offset) + b"\xB0" + bytes([value]) + b"\xEE")
 
 
 def read_register(base, name):
     """Reads one register into [ES:DI] (stosb)."""
     offset, dlab = REGISTERS[name]
-    read = mov_dx(base + offset) + b"\xEC\xAA"  # in al, dx; stosb
-    if not dlab:
-        return read
-    line_control = mov_dx(base + 3)
-    return line_control + b"\xEC\x88\xC4\x0C\x80\xEE" + read + line_control + b"\x88\xE0\xEE"
+    return with_divisor_latch(base, dlab, mov_dx(base + offset) + b"\xEC\xAA")  # in al, dx; stosb
 
 
 def with_data_area(code):
