@@ -40,7 +40,7 @@ import subprocess
 import tempfile
 
 import dos_hardware
-from dos_hardware import word
+from dos_hardware import END_PROGRAM, word
 import host_pc
 import run_cases
 
@@ -100,9 +100,6 @@ def dosbox_time_of_day(ticks):
     ticks *= 5
     hundredths = ((ticks // 59659) << 16) + (((ticks % 59659) << 16) // 59659)
     return hundredths // 100
-
-
-END_PROGRAM = b"\xB8\x00\x4C\xCD\x21"  # mov ax,4C00h; int 21h
 
 
 def clock_program(power_on):

@@ -19,6 +19,7 @@ REGISTERS = {"DLL": (0, True), "DLM": (1, True), "IER": (1, False), "IIR": (2, F
 WRITABLE = {"DLL", "DLM", "IER", "LCR", "MCR", "SCR"}
 
 PROGRAM_ORIGIN = 0x100
+END_PROGRAM = b"\xB8\x00\x4C\xCD\x21"  # mov ax,4C00h; int 21h
 
 
 def word(value):
@@ -141,7 +142,7 @@ def setup_program(slots, lines):
                 code += set_vector(address, value)
             else:
                 code += write_data_area(address, value)
-    return code + b"\xB8\x00\x4C\xCD\x21"
+    return code + END_PROGRAM
 
 
 def values_named(lines):
@@ -173,7 +174,7 @@ def dump_program(lines, path):
         return (b"\xFC\xBF" + word(buffer) + reads
                 + b"\xB4\x3C\x31\xC9" + mov_dx(name) + b"\xCD\x21\x89\xC3"  # create; bx = handle
                 + b"\xB4\x40\xB9" + word(count) + mov_dx(buffer) + b"\xCD\x21"  # write
-                + b"\xB4\x3E\xCD\x21\xB8\x00\x4C\xCD\x21")  # close; exit
+                + b"\xB4\x3E\xCD\x21" + END_PROGRAM)  # close; exit
 
     size = len(program(0, 0))
     name_at = PROGRAM_ORIGIN + size
