@@ -40,7 +40,7 @@ import subprocess
 import tempfile
 
 import dos_hardware
-from dos_hardware import word
+from dos_hardware import END_PROGRAM, word
 import host_pc
 import run_cases
 
@@ -100,9 +100,6 @@ def dosbox_time_of_day(ticks):
     ticks *= 5
     hundredths = ((ticks // 59659) << 16) + (((ticks % 59659) << 16) // 59659)
     return hundredths // 100
-
-
-END_PROGRAM = b"\xB8\x00\x4C\xCD\x21"  # mov ax,4C00h; int 21h
 
 
 def clock_program(power_on):
@@ -252,32 +249,30 @@ def clock_name(case_number):
     return f"CLK{case_number:04d}"
 
 
-def setup_name(case_number):
-    return f"SET{case_number:04d}"
-
-
-def step_setup_name(case_number, step_number):
-    return f"S{case_number:04d}{step_number:02d}"
-
-
-def dump_name(case_number):
-    return f"HW{case_number:04d}"
-
-
 def fixture_name(kind, case_number, step_number=0):
-    """The name of a case's small program or file: MOD (video mode), KEY (keys), LAT (keys later), DMP (screen
-    dump), IN (stdin)."""
+    """The name of a case's small program or file: SET (setup lines), HW (hardware dump, and the dump it
+    writes), MOD (video mode), KEY (keys), LAT (keys later), DMP (screen dump), SC (the screen dump it
+    writes), IN (stdin)."""
     return f"{kind}{case_number:03d}{step_number:02d}"
 
 
-def write_fixtures(control, number, case):
-    """Writes the small programs and input files a case's steps need."""
+def write_fixtures(control, number, case, settings):
+    """Writes the small programs and input files a case and its steps need."""
     def put(name, data):
         with open(os.path.join(control, name), "wb") as f:
             f.write(data)
+    if settings[2]:
+        put(clock_name(number) + ".COM", clock_program(settings[2]))
+    put(fixture_name("SET", number) + ".COM",
+        dos_hardware.setup_program(dos_hardware.serial_slots(settings[3]), case.get("setup", [])))
+    if case.get("hardware"):
+        dump = f"{CONTROL_DRIVE}:\\OUT\\{fixture_name('HW', number)}.DAT"
+        put(fixture_name("HW", number) + ".COM", dos_hardware.dump_program(case["hardware"], dump))
     if "video_mode" in case:
         put(fixture_name("MOD", number) + ".COM", mode_program(case["video_mode"]))
     for step_number, step in enumerate(case["steps"], 1):
+        if step.get("setup"):
+            put(fixture_name("SET", number, step_number) + ".COM", dos_hardware.setup_program(None, step["setup"]))
         if "keys" in step:
             put(fixture_name("KEY", number, step_number) + ".COM", keys_program(step["keys"]))
         if "keys_later" in step:
@@ -301,11 +296,11 @@ def case_batch(number, case, settings):
         lines.append(f"{CONTROL_DRIVE}:\\{clock_name(number)}.COM")
     if "video_mode" in case:
         lines.append(f"{CONTROL_DRIVE}:\\{fixture_name('MOD', number)}.COM")
-    lines.append(f"{CONTROL_DRIVE}:\\{setup_name(number)}.COM")
+    lines.append(f"{CONTROL_DRIVE}:\\{fixture_name('SET', number)}.COM")
     for step_number, step in enumerate(case["steps"], 1):
         name = result_name(number, step_number)
         if step.get("setup"):
-            lines.append(f"{CONTROL_DRIVE}:\\{step_setup_name(number, step_number)}.COM")
+            lines.append(f"{CONTROL_DRIVE}:\\{fixture_name('SET', number, step_number)}.COM")
         if "keys" in step:
             lines.append(f"{CONTROL_DRIVE}:\\{fixture_name('KEY', number, step_number)}.COM")
         if "keys_later" in step:
@@ -320,7 +315,7 @@ def case_batch(number, case, settings):
         if "screen" in step:
             lines.append(f"{CONTROL_DRIVE}:\\{fixture_name('DMP', number, step_number)}.COM")
     if case.get("hardware"):
-        lines.append(f"{CONTROL_DRIVE}:\\{dump_name(number)}.COM")
+        lines.append(f"{CONTROL_DRIVE}:\\{fixture_name('HW', number)}.COM")
     lines.append(f"{CONTROL_DRIVE}:")
     lines += [f"MOUNT -U {letter} > NUL" for letter in sorted(drives)]
     return lines
@@ -375,7 +370,7 @@ def check_case(control, number, case, directory):
             return problems, False
     if case.get("hardware"):
         try:
-            with open(os.path.join(control, "OUT", dump_name(number) + ".DAT"), "rb") as f:
+            with open(os.path.join(control, "OUT", fixture_name("HW", number) + ".DAT"), "rb") as f:
                 dump = f.read()
         except OSError:
             dump = None
@@ -440,25 +435,12 @@ def run_cases_in_dosbox(cases, comdir, dosbox, work):
         os.makedirs(os.path.join(directory, "C"))
         run_cases.lay_out(case, directory, os.path.join(directory, "C"))
         settings = machine_settings(case, directory)
-        write_fixtures(control, number, case)
         why_not = refusal(case, settings[0], settings[3])
         if why_not:
             problems[number] = [why_not + ': mark the case only = "host"']
             continue
-        slots = dos_hardware.serial_slots(settings[3])
-        with open(os.path.join(control, setup_name(number) + ".COM"), "wb") as f:
-            f.write(dos_hardware.setup_program(slots, case.get("setup", [])))
-        for step_number, step in enumerate(case["steps"], 1):
-            if step.get("setup"):
-                with open(os.path.join(control, step_setup_name(number, step_number) + ".COM"), "wb") as f:
-                    f.write(dos_hardware.setup_program(None, step["setup"]))
-        if case.get("hardware"):
-            with open(os.path.join(control, dump_name(number) + ".COM"), "wb") as f:
-                dump_path = f"{CONTROL_DRIVE}:\\OUT\\{dump_name(number)}.DAT"
-                f.write(dos_hardware.dump_program(case["hardware"], dump_path))
+        write_fixtures(control, number, case, settings)
         if settings[2]:
-            with open(os.path.join(control, clock_name(number) + ".COM"), "wb") as f:
-                f.write(clock_program(settings[2]))
             clocked.append((number, case, directory, settings))
         else:
             unclocked.append((number, case, directory, settings))

@@ -19,6 +19,7 @@ REGISTERS = {"DLL": (0, True), "DLM": (1, True), "IER": (1, False), "IIR": (2, F
 WRITABLE = {"DLL", "DLM", "IER", "LCR", "MCR", "SCR"}
 
 PROGRAM_ORIGIN = 0x100
+END_PROGRAM = b"\xB8\x00\x4C\xCD\x21"  # mov ax,4C00h; int 21h
 
 
 def word(value):
@@ -29,24 +30,25 @@ def mov_dx(port):
     return b"\xBA" + word(port)
 
 
-def write_register(base, name, value):
-    offset, dlab = REGISTERS[name]
-    out = mov_dx(base + offset) + b"\xB0" + bytes([value]) + b"\xEE"  # mov al, value; out dx, al
+def with_divisor_latch(base, dlab, code):
+    """The code, with the divisor latch bit of the line control register set around it where `dlab`."""
     if not dlab:
-        return out
+        return code
     # in al, dx; mov ah, al; or al, 80h; out dx, al ... mov al, ah; out dx, al
     line_control = mov_dx(base + 3)
-    return (line_control + b"\xEC\x88\xC4\x0C\x80\xEE" + out + line_control + b"\x88\xE0\xEE")
+    return line_control + b"\xEC\x88\xC4\x0C\x80\xEE" + code + line_control + b"\x88\xE0\xEE"
+
+
+def write_register(base, name, value):
+    offset, dlab = REGISTERS[name]
+    # mov al, value; out dx, al
+    return with_divisor_latch(base, dlab, mov_dx(base + offset) + b"\xB0" + bytes([value]) + b"\xEE")
 
 
 def read_register(base, name):
     """Reads one register into [ES:DI] (stosb)."""
     offset, dlab = REGISTERS[name]
-    read = mov_dx(base + offset) + b"\xEC\xAA"  # in al, dx; stosb
-    if not dlab:
-        return read
-    line_control = mov_dx(base + 3)
-    return line_control + b"\xEC\x88\xC4\x0C\x80\xEE" + read + line_control + b"\x88\xE0\xEE"
+    return with_divisor_latch(base, dlab, mov_dx(base + offset) + b"\xEC\xAA")  # in al, dx; stosb
 
 
 def with_data_area(code):
@@ -140,7 +142,7 @@ def setup_program(slots, lines):
                 code += set_vector(address, value)
             else:
                 code += write_data_area(address, value)
-    return code + b"\xB8\x00\x4C\xCD\x21"
+    return code + END_PROGRAM
 
 
 def values_named(lines):
@@ -172,7 +174,7 @@ def dump_program(lines, path):
         return (b"\xFC\xBF" + word(buffer) + reads
                 + b"\xB4\x3C\x31\xC9" + mov_dx(name) + b"\xCD\x21\x89\xC3"  # create; bx = handle
                 + b"\xB4\x40\xB9" + word(count) + mov_dx(buffer) + b"\xCD\x21"  # write
-                + b"\xB4\x3E\xCD\x21\xB8\x00\x4C\xCD\x21")  # close; exit
+                + b"\xB4\x3E\xCD\x21" + END_PROGRAM)  # close; exit
 
     size = len(program(0, 0))
     name_at = PROGRAM_ORIGIN + size

@@ -20,8 +20,9 @@ def needs_panel(case):
 
 
 def panel(bindir, env, *arguments):
-    result = subprocess.run([os.path.join(bindir, "batkit"), *arguments], env=env, capture_output=True,
-                            start_new_session=True, timeout=60)
+    """Runs the front panel, batkit, with these arguments; its exit code, output and errors."""
+    result = subprocess.run([os.path.join(bindir, "batkit"), *arguments], env=env, stdin=subprocess.DEVNULL,
+                            capture_output=True, start_new_session=True, timeout=60)
     return result.returncode, result.stdout.decode("utf-8", errors="replace"), result.stderr.decode(errors="replace")
 
 

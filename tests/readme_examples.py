@@ -21,6 +21,8 @@ import subprocess
 import sys
 import tempfile
 
+import run_cases
+
 DRIVE_C_BYTES = 1474560
 SEPARATOR = "\x1e"
 
@@ -61,8 +63,8 @@ def run_block(steps, env, work):
 
 def main():
     if os.environ.get("BATKIT_README_NAMESPACE") != "1":
-        prefix = ["unshare", "--mount"] + ([] if os.geteuid() == 0 else ["--map-root-user"])
-        if subprocess.run(prefix + ["true"], capture_output=True).returncode != 0:
+        prefix = run_cases.namespace_command()
+        if prefix is None:
             print("skipped: no mount namespace allowed here for drive C")
             return 0
         env = dict(os.environ, BATKIT_README_NAMESPACE="1")

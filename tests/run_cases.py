@@ -207,18 +207,11 @@ def check_output(step, out, code):
     return problems
 
 
-def panel(bindir, env, line):
-    """Runs the front panel, batkit, with a case's line; its output and exit code."""
-    result = subprocess.run([os.path.join(bindir, "batkit")] + line.split(), env=env, stdin=subprocess.DEVNULL,
-                            capture_output=True, timeout=60)
-    return result.stdout.decode("latin-1"), result.stderr.decode("latin-1"), result.returncode
-
-
 def set_up_hardware(case, bindir, env):
     """Does the setup lines of a case, or of a step."""
     problems = []
     for line in case.get("setup", []):
-        _, errors, code = panel(bindir, env, line)
+        code, _, errors = host_pc.panel(bindir, env, *line.split())
         if code != 0:
             problems.append(f"setup {line!r}: batkit said {errors.strip()!r}, exit code {code}")
     return problems
@@ -231,7 +224,7 @@ def check_hardware(case, bindir, env):
         device, address, pairs = dos_hardware.parse_line(line)
         shown = {"uart": f"uart {address:X}", "pic": "pic", "bda": f"bda {address:02X}",
                  "vector": f"vector {address:02X}"}[device]
-        out, _, _ = panel(bindir, env, shown)
+        _, out, _ = host_pc.panel(bindir, env, *shown.split())
         if device == "uart":
             values = {name: int(value, 16) for name, _, value in (w.partition("=") for w in out.split())}
         else:

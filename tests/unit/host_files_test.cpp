@@ -1,7 +1,6 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <set>
 #include <string>
@@ -43,16 +42,6 @@ protected:
         return written != dos::no_error ? written : closed;
     }
 };
-
-// Runs `body` in a child process; its exit code, or -1 when it did not exit.
-template <class Body>
-int in_child(Body body) {
-    const pid_t child = fork();
-    if (child == 0) _exit(body());
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST_F(HostFiles, ACreatedFileIsUnnamedUntilClosedAndReplacesALinkInsteadOfFollowingIt) {
     make_file("victim", 0, "keep me");

@@ -1,10 +1,12 @@
 // A scratch directory that is the working directory for the length of a test,
-// and one that is also the emulated PC's machine directory.
+// one that is also the emulated PC's machine directory, and a way to run a
+// piece of a test in a child process.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,6 +18,16 @@
 #include "../../common/host/drives.h"
 #include "../../common/host/machine.h"
 #include "../../common/host/machine_state.h"
+
+// Runs `body` in a child process; its exit code, or -1 when it did not exit.
+template <class Body>
+int in_child(Body body) {
+    const pid_t child = fork();
+    if (child == 0) _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class ScratchDirectory : public ::testing::Test {
 protected:
