@@ -1,6 +1,6 @@
 # The DOS build: every program again as a tiny-model .COM program,
 # build/dos/<PROGRAM>.COM, from the same program code and the backend in
-# common/dos/, and its case tables run under DOSBox. Built when the compiler
+# dos/, and its case tables run under DOSBox. Built when the compiler
 # can make 16-bit real-mode code (BATKIT_DOS_BUILD); the sanitizer build is
 # for the host alone.
 set(BATKIT_DOS_BUILD OFF)
@@ -12,7 +12,7 @@ set(DOS_COMPILE_FLAGS -m16 -march=i386 -Os ${FREESTANDING_FLAGS} -fno-pie -fno-a
     -fomit-frame-pointer -ffunction-sections -fdata-sections
     # Low addresses are the program segment prefix here, not a null page.
     --param=min-pagesize=0)
-set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/common/dos/com.ld)
+set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/dos/com.ld)
 set(DOS_LINK_FLAGS -m16 -nostdlib -static -no-pie -Wl,-T,${DOS_LINKER_SCRIPT} -Wl,--gc-sections
     -Wl,--build-id=none -Wl,--no-warn-rwx-segments
     -Wl,--orphan-handling=error)
@@ -41,7 +41,7 @@ if(NOT DOSBOX)
 endif()
 
 add_library(dos_frame OBJECT ${FRAME_SOURCES})
-file(GLOB DOS_BACKEND_SOURCES CONFIGURE_DEPENDS common/dos/*.cpp)
+file(GLOB DOS_BACKEND_SOURCES CONFIGURE_DEPENDS dos/*.cpp)
 add_library(dos_backend OBJECT ${DOS_BACKEND_SOURCES})
 target_compile_options(dos_frame PRIVATE ${DOS_COMPILE_FLAGS})
 target_compile_options(dos_backend PRIVATE ${DOS_COMPILE_FLAGS})

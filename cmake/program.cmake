@@ -16,7 +16,7 @@ function(add_batkit_program program folder)
   set(logic ${sources})
   list(REMOVE_ITEM logic ${driver})
 
-  add_executable(${program} ${driver} common/host/main.cpp)
+  add_executable(${program} ${driver} host/services/main.cpp)
   if(logic)
     add_library(${program}_logic STATIC ${logic})
     target_link_libraries(${program} PRIVATE ${program}_logic)

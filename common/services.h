@@ -1,5 +1,5 @@
 // The DOS and BIOS services the programs call. Two backends implement this
-// header: common/dos (the real services, for .COM programs) and common/host
+// header: dos/ (the real services, for .COM programs) and host/
 // (the emulated PC, for Linux). Which one is used is decided at link time.
 //
 // Drive numbers follow DOS: for 19h/0Eh drive 0 is A; for 36h/47h drive 0 is

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../../common/frame.h"
-#include "../../common/host/host.h"
+#include "../../host/services/start_up.h"
 #include "../../common/services.h"
 
 namespace {

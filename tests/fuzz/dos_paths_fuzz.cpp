@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../../common/host/paths.h"
+#include "../../host/machine/paths.h"
 #include "../../common/services.h"
 #include "scratch_machine.h"
 

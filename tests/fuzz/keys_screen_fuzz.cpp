@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "../../common/host/key_decoding.h"
-#include "../../common/host/key_sequence_guard.h"
-#include "../../common/host/panel/key_names.h"
-#include "../../common/host/pc/terminal_drawing.h"
+#include "../../host/terminal/key_decoding.h"
+#include "../../host/terminal/key_sequence_guard.h"
+#include "../../panel/key_names.h"
+#include "../../host/terminal/terminal_drawing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The terminal's bytes as the key reader hands them on: guarded, then decoded.

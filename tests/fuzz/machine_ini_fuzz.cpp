@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../../common/host/machine_ini.h"
+#include "../../host/machine/machine_ini.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host::MachineConfig config;

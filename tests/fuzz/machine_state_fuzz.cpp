@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "../../common/host/state_format.h"
+#include "../../host/machine/state_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > host::max_state_file_bytes) size = host::max_state_file_bytes;

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../../common/host/machine.h"
+#include "../../host/machine/machine.h"
 
 namespace fuzz {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../../common/host/pc/uart.h"
+#include "../../host/devices/uart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pc::Uart uart;

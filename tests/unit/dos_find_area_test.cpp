@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "../../common/dos/find_area.h"
+#include "../../dos/find_area.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "../../common/dos/command_words.h"
+#include "../../dos/command_words.h"
 #include "../../common/frame.h"
-#include "../../common/host/host.h"
+#include "../../host/services/start_up.h"
 #include "../../common/services.h"
 #include "../../common/text_file.h"
 #include "host_fixture.h"

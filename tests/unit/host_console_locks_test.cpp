@@ -2,7 +2,7 @@
 
 #include <linux/kd.h>
 
-#include "../../common/host/console_locks.h"
+#include "../../host/terminal/virtual_console_locks.h"
 
 namespace {
 

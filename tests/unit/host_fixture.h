@@ -14,10 +14,10 @@
 #include <fstream>
 #include <string>
 
-#include "../../common/host/drive_answers.h"
-#include "../../common/host/drives.h"
-#include "../../common/host/machine.h"
-#include "../../common/host/machine_state.h"
+#include "../../host/machine/drive_answers.h"
+#include "../../host/machine/drives.h"
+#include "../../host/machine/machine.h"
+#include "../../host/machine/machine_state.h"
 
 // Runs `body` in a child process; its exit code, or -1 when it did not exit.
 template <class Body>

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "../../common/host/key_decoding.h"
-#include "../../common/host/key_sequence_guard.h"
+#include "../../host/terminal/key_decoding.h"
+#include "../../host/terminal/key_sequence_guard.h"
 
 namespace {
 

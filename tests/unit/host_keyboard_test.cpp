@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../common/host/pc/keyboard.h"
+#include "../../host/devices/keyboard.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <fstream>
 #include <string>
 
-#include "../../common/host/civil_time.h"
+#include "../../host/machine/civil_time.h"
 #include "host_fixture.h"
 
 namespace {

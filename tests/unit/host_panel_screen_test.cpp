@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../common/host/panel/key_names.h"
+#include "../../panel/key_names.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "../../common/host/paths.h"
+#include "../../host/machine/paths.h"
 #include "host_fixture.h"
 
 namespace {

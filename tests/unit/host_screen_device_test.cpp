@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../../common/host/machine_ini.h"
-#include "../../common/host/machine_state.h"
+#include "../../host/machine/machine_ini.h"
+#include "../../host/machine/machine_state.h"
 #include "../../common/services.h"
 #include "host_fixture.h"
 

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "../../common/services.h"
-#include "../../common/host/machine_ini.h"
-#include "../../common/host/state_format.h"
+#include "../../host/machine/machine_ini.h"
+#include "../../host/machine/state_format.h"
 #include "host_fixture.h"
 
 namespace {

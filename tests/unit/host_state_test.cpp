@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "../../common/host/keyboard.h"
-#include "../../common/host/state_format.h"
+#include "../../host/services/keyboard_bios.h"
+#include "../../host/machine/state_format.h"
 #include "../../common/services.h"
 #include "host_fixture.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "../../common/host/pc/cp437.h"
-#include "../../common/host/pc/terminal_drawing.h"
+#include "../../host/terminal/cp437.h"
+#include "../../host/terminal/terminal_drawing.h"
 
 namespace {
 

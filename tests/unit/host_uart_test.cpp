@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../common/host/pc/uart.h"
+#include "../../host/devices/uart.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "../../common/services.h"
-#include "../../common/host/pc/uart_wiring.h"
+#include "../../host/machine/uart_wiring.h"
 #include "host_fixture.h"
 
 namespace {

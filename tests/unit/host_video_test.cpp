@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../common/host/pc/video.h"
+#include "../../host/devices/video.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../../common/host/civil_time.h"
+#include "../../host/machine/civil_time.h"
 #include "../../date/calendar.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "../../common/host/machine.h"
-#include "../../common/host/machine_state.h"
+#include "../../host/machine/machine.h"
+#include "../../host/machine/machine_state.h"
 #include "../../common/services.h"
 #include "../../date/clock_texts.h"
 #include "host_fixture.h"

@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "../../common/host/machine.h"
+#include "../../host/machine/machine.h"
 #include "../../date/format_text.h"
 #include "host_fixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../common/host/civil_time.h"
+#include "../../host/machine/civil_time.h"
 #include "../../date/month_calendar.h"
 
 namespace {

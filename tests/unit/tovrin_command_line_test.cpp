@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../../common/host/host.h"
+#include "../../host/services/start_up.h"
 #include "../../diskcheck/command_line.h"
 
 namespace {

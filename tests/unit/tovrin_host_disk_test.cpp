@@ -8,7 +8,7 @@
 #include <chrono>
 #include <string>
 
-#include "../../common/host/bounded_call.h"
+#include "../../host/machine/bounded_call.h"
 #include "../../common/services.h"
 #include "../../diskcheck/checks.h"
 #include "tovrin_machine.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "../../common/host/keyboard.h"
+#include "../../host/services/keyboard_bios.h"
 #include "../../common/services.h"
 #include "../../keyscreen/grids.h"
 #include "../../keyscreen/screen.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "../../common/host/keyboard.h"
-#include "../../common/host/machine_state.h"
+#include "../../host/services/keyboard_bios.h"
+#include "../../host/machine/machine_state.h"
 #include "../../common/services.h"
 #include "../../keyscreen/key_codes.h"
 #include "../../keyscreen/screen.h"

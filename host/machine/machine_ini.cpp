@@ -1,0 +1,94 @@
+#include "machine_ini.h"
+
+#include "../../common/text.h"
+
+namespace host {
+namespace {
+
+std::string trimmed(const std::string& s) {
+    const auto begin = s.find_first_not_of(" \t\r");
+    if (begin == std::string::npos) return "";
+    return s.substr(begin, s.find_last_not_of(" \t\r") - begin + 1);
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = upper_char(c);
+    return s;
+}
+
+IniProblem read_section_entry(const std::string& section, const IniEntry& entry, MachineConfig& config) {
+    if (section == "DRIVES") return read_drives_entry(entry, config);
+    if (section == "CLOCK") return read_clock_entry(entry, config);
+    if (section == "SCREEN") return read_screen_entry(entry, config);
+    if (section == "SERIAL") return read_serial_entry(entry, config);
+    return unknown_key(entry, section);
+}
+
+bool known_section(const std::string& section) {
+    return section == "DRIVES" || section == "CLOCK" || section == "SERIAL" || section == "SCREEN";
+}
+
+}  // namespace
+
+std::string quotable(const std::string& text, size_t shown) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < shown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += char(c);
+        } else {
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    if (text.size() > shown) out += "...";
+    return out;
+}
+
+IniProblem bad_value(const IniEntry& entry, const char* expected) {
+    return "bad value \"" + quotable(entry.value) + "\" for key " + quotable(entry.key) + " (expected " + expected +
+           ")";
+}
+
+IniProblem unknown_key(const IniEntry& entry, const std::string& section) {
+    return "unknown key " + quotable(entry.key) + (section.empty() ? "" : " in [" + quotable(section) + "]");
+}
+
+bool read_machine_ini(const std::string& text, MachineConfig& config, int& line, IniProblem& problem) {
+    std::string section;
+    line = 0;
+    for (size_t at = 0; at < text.size();) {
+        ++line;
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string raw = text.substr(at, end - at);
+        at = end + 1;
+        const std::string content = trimmed(raw.substr(0, raw.find(';')));
+        if (content.empty() || content[0] == '#') continue;
+        if (content.front() == '[') {
+            if (content.back() != ']') {
+                problem = "a section name must end with \"]\"";
+                return false;
+            }
+            section = upper(trimmed(content.substr(1, content.size() - 2)));
+            if (!known_section(section)) {
+                problem = "unknown section [" + quotable(section) + "]";
+                return false;
+            }
+            continue;
+        }
+        const auto equals = content.find('=');
+        if (equals == std::string::npos) {
+            problem = "expected key = value, found \"" + quotable(content) + "\"";
+            return false;
+        }
+        const IniEntry entry{upper(trimmed(content.substr(0, equals))), trimmed(content.substr(equals + 1))};
+        problem = read_section_entry(section, entry, config);
+        if (!problem.empty()) return false;
+    }
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,34 @@
+// The state file on the host's file system: read without following a link or
+// waiting on a FIFO, replaced atomically, and told apart from its last
+// version by its identity and stamps.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modified_nanoseconds = 0;
+    int64_t changed_nanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identity_of(const std::string& path);
+
+// At most `limit` bytes of the file at `path` and its identity; false, with
+// nothing read, unless it is a regular file (a link is not followed).
+bool read_regular_file(const std::string& path, size_t limit, std::string& bytes, FileIdentity& identity);
+
+// Puts a file of `bytes` in place of `path` (atomic_replace.h): on any failure
+// nothing is left behind and the old file stays.
+bool replace_file(const std::string& path, const std::string& bytes);
+
+}  // namespace host

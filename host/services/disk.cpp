@@ -1,0 +1,106 @@
+// The disk and directory services of the emulated PC, and the memory figure.
+// Each drive's current directory is kept by drives.cpp, relative to the
+// drive's root; nothing here changes the process's own working directory.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysinfo.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "../../common/services.h"
+#include "../machine/bounded_call.h"
+#include "../machine/drive_answers.h"
+#include "../machine/drives.h"
+#include "../machine/paths.h"
+
+namespace dos {
+namespace {
+
+// 36h and 47h number drives from 1 (A), with 0 for the current drive.
+int drive_letter_index(int drive) { return drive == 0 ? host::current_drive() : drive - 1; }
+
+// A "Name:   value kB" line of a /proc file, in bytes; nothing when it is absent.
+std::optional<int64_t> kilobyte_line(const char* file, const std::string& name) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(name, 0) == 0) return int64_t(std::strtoll(line.c_str() + name.size(), nullptr, 10)) * 1024;
+    return std::nullopt;
+}
+
+// What a limit still allows beyond what the process uses.
+int64_t left_under(int resource, std::optional<int64_t> used) {
+    rlimit limit;
+    if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return INT64_MAX;
+    return std::max<int64_t>(0, int64_t(limit.rlim_cur) - used.value_or(0));
+}
+
+}  // namespace
+
+void reset_disk() { host::forget_drive_answers(); }
+
+int current_drive() { return host::current_drive(); }
+
+void select_drive(int drive) {
+    if (!host::drive_root(drive).empty()) host::select_drive(drive);
+}
+
+int get_current_directory(int drive, ShortText<64>& directory) {
+    const int letter = drive_letter_index(drive);
+    if (!host::drive_answers(letter)) return error_invalid_drive;
+    std::string current = host::drive_current_directory(letter);
+    // A directory too deep to be handed over in DOS's 64 characters could not be returned to.
+    if (current.size() > size_t(directory.capacity())) return error_path_not_found;
+    std::replace(current.begin(), current.end(), '/', '\\');
+    directory.assign({current.data(), int(current.size())});
+    return no_error;
+}
+
+int change_directory(Text path) {
+    std::string host_path;
+    int drive;
+    if (!host::resolve_path(path, host_path, &drive)) return error_path_not_found;
+    struct stat status;
+    if (::stat(host_path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return error_path_not_found;
+    std::string relative;
+    if (drive >= 0) {
+        const size_t names = host_path.find_first_not_of('/', host::drive_root(drive).size());
+        if (names != std::string::npos) relative = host_path.substr(names);
+    } else {
+        // A host path names a directory of the current drive only when it lies within it.
+        drive = host::current_drive();
+        if (!host::relative_within_drive(host_path, drive, relative)) return error_path_not_found;
+    }
+    host::set_drive_current_directory(drive, relative);
+    return no_error;
+}
+
+int figure_bits() { return 64; }
+
+int64_t free_disk_bytes(int drive) {
+    const int letter = drive_letter_index(drive);
+    if (!host::drive_answers(letter)) return -1;
+    const std::string root = host::drive_root(letter);
+    return host::answer_within_bound([&root]() -> int64_t {
+               struct statvfs figures;
+               if (::statvfs(root.c_str(), &figures) != 0) return -1;
+               const unsigned long long bytes = (unsigned long long)figures.f_bavail * figures.f_frsize;
+               return int64_t(std::min<unsigned long long>(bytes, INT64_MAX));
+           }).value_or(-1);
+}
+
+int64_t free_memory() {
+    int64_t available = kilobyte_line("/proc/meminfo", "MemAvailable:").value_or(-1);
+    struct sysinfo system;
+    if (available < 0) available = ::sysinfo(&system) == 0 ? int64_t(system.freeram) * system.mem_unit : 0;
+    available = std::min({available, left_under(RLIMIT_AS, kilobyte_line("/proc/self/status", "VmSize:")),
+                          left_under(RLIMIT_DATA, kilobyte_line("/proc/self/status", "VmData:"))});
+    return available;
+}
+
+}  // namespace dos

@@ -1,0 +1,145 @@
+// Directory search: find first and find next over a host directory.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../common/services.h"
+#include "../machine/civil_time.h"
+#include "../machine/machine.h"
+#include "../machine/paths.h"
+#include "../machine/read_only.h"
+
+namespace dos {
+namespace {
+
+struct Search {
+    DIR* listing = nullptr;
+    std::string mask;
+    uint8_t attributes = 0;
+    bool exact_name_only = false;  // the exact name was found; nothing else to list
+
+    ~Search() {
+        if (listing) ::closedir(listing);
+    }
+};
+
+// Searches a program left before their end stay here until the run ends.
+std::vector<std::unique_ptr<Search>> open_searches;
+
+static_assert(sizeof(Search*) <= sizeof FindRecord::search_state);
+
+// The record's open search; none when it has ended (also for a stale copy of a record).
+Search* search_of(const FindRecord& record) {
+    Search* search;
+    std::memcpy(&search, record.search_state, sizeof search);
+    const bool open = std::any_of(open_searches.begin(), open_searches.end(),
+                                  [search](const std::unique_ptr<Search>& s) { return s.get() == search; });
+    return open ? search : nullptr;
+}
+
+void end_search(FindRecord& record) {
+    if (Search* search = search_of(record))
+        std::erase_if(open_searches, [search](const std::unique_ptr<Search>& open) { return open.get() == search; });
+    std::memset(record.search_state, 0, sizeof record.search_state);
+}
+
+// "*" any run, "?" one character, case-blind; "*.*" matches every name.
+bool mask_matches(const std::string& mask, const char* name) {
+    if (mask == "*.*") return true;
+    const char* m = mask.c_str();
+    const char* star = nullptr;
+    const char* star_name = nullptr;
+    while (*name) {
+        if (*m == '*') {
+            star = m++;
+            star_name = name;
+        } else if (*m == '?' || (*m && upper_char(*m) == upper_char(*name))) {
+            ++m;
+            ++name;
+        } else if (star) {
+            m = star + 1;
+            name = ++star_name;
+        } else {
+            return false;
+        }
+    }
+    while (*m == '*') ++m;
+    return *m == 0;
+}
+
+bool has_wildcards(const std::string& mask) { return mask.find_first_of("*?") != std::string::npos; }
+
+// Fills the record from the entry's status (symbolic links followed); false
+// when the entry is gone or its attributes are outside the search's.
+bool describe(int directory, const char* name, uint8_t attributes, FindRecord& record) {
+    uint8_t attribute = name[0] == '.' ? attribute_hidden : 0;
+    if ((attribute & ~attributes) != 0) return false;
+    struct stat status;
+    if (::fstatat(directory, name, &status, 0) != 0) return false;
+    if (S_ISDIR(status.st_mode))
+        attribute |= attribute_directory;
+    else if (S_ISREG(status.st_mode))
+        attribute |= attribute_archive;
+    else
+        attribute |= attribute_system;
+    if (host::is_read_only(status.st_mode)) attribute |= attribute_read_only;
+    if ((attribute & (attribute_hidden | attribute_system | attribute_directory | attribute_volume) & ~attributes) != 0)
+        return false;
+
+    int64_t year;
+    int month, day;
+    const int64_t seconds = status.st_mtim.tv_sec;
+    const int64_t second_of_day = host::second_of_day(seconds);
+    host::civil_from_days(host::day_of(seconds), year, month, day);
+    record.attribute = attribute;
+    record.stamp = {int32_t(year), uint8_t(month), uint8_t(day), uint8_t(second_of_day / 3600),
+                    uint8_t(second_of_day / 60 % 60), uint8_t(second_of_day % 60), uint32_t(status.st_mtim.tv_nsec)};
+    record.size = status.st_size;
+    record.name.assign({name, int(std::strlen(name))});
+    return true;
+}
+
+}  // namespace
+
+int find_first(Text mask, uint8_t attributes, FindRecord& record) {
+    std::memset(record.search_state, 0, sizeof record.search_state);
+    std::string directory, name;
+    if (!host::resolve_directory_and_name(mask, directory, name)) return error_path_not_found;
+    DIR* listing = ::opendir(directory.c_str());
+    if (!listing) return errno == ENOENT || errno == ENOTDIR ? error_path_not_found : error_access_denied;
+    if (name.empty()) {
+        ::closedir(listing);
+        return error_no_more_files;
+    }
+    Search* search = open_searches.emplace_back(new Search{listing, name, attributes, false}).get();
+    std::memcpy(record.search_state, &search, sizeof search);
+    if (!has_wildcards(name) && describe(::dirfd(listing), name.c_str(), attributes, record)) {
+        search->exact_name_only = true;
+        return no_error;
+    }
+    const int result = find_next(record);
+    return result == error_no_more_files ? error_file_not_found : result;
+}
+
+int find_next(FindRecord& record) {
+    Search* search = search_of(record);
+    if (!search || search->exact_name_only) {
+        end_search(record);
+        return error_no_more_files;
+    }
+    while (const dirent* entry = ::readdir(search->listing)) {
+        if (!mask_matches(search->mask, entry->d_name)) continue;
+        if (describe(::dirfd(search->listing), entry->d_name, search->attributes, record)) return no_error;
+    }
+    end_search(record);
+    return error_no_more_files;
+}
+
+}  // namespace dos

@@ -1,0 +1,153 @@
+// The keyboard services: INT 16h reads the type-ahead buffer first, then the
+// terminal; DOS console input reads standard input, a terminal decoded the
+// same way, a file or pipe byte by byte. A read that no key can ever answer
+// ends the run as Ctrl-C would.
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "keyboard_bios.h"
+
+#include "../../common/services.h"
+#include "../machine/machine_state.h"
+#include "../devices/keyboard.h"
+#include "video_bios.h"
+#include "../terminal/terminal_keys.h"
+
+namespace {
+
+constexpr uint8_t ctrl_c = 0x03;
+constexpr uint8_t break_flag = 0x80;  // 0040:0071 bit 7, set by the BIOS on Ctrl-Break
+constexpr uint16_t break_flag_offset = 0x71;
+
+// The type-ahead buffer lies in the BIOS data area.
+pc::DataArea& data_area() { return host::machine_state().bda; }
+
+// The next buffered word that INT 16h 00h returns, dropping those it skips.
+bool take_standard_word(uint16_t& word, bool keep) {
+    pc::DataArea& area = data_area();
+    for (;;) {
+        pc::DataArea after = area;
+        uint16_t stored;
+        const bool found = pc::keyboard_take(after, stored) && pc::standard_key_word(stored, word);
+        if (found && keep) return true;
+        area = after;
+        if (found || pc::keyboard_count(area) == 0) return found;
+    }
+}
+
+// Whether a key that INT 16h 00h gives waits at the terminal; those it
+// skips are taken out on the way.
+bool standard_terminal_key_ready(host::TerminalKeys& terminal) {
+    uint16_t stored, standard;
+    while (host::terminal_key_ready(terminal, stored)) {
+        if (pc::standard_key_word(stored, standard)) return true;
+        host::read_terminal_key(terminal, stored);
+    }
+    return false;
+}
+
+// A terminal's next key as INT 16h 00h gives it; false when the terminal is closed.
+bool read_standard_terminal_key(host::TerminalKeys& terminal, uint16_t& word) {
+    for (;;) {
+        uint16_t stored;
+        if (!host::read_terminal_key(terminal, stored)) return false;
+        if (pc::standard_key_word(stored, word)) return true;
+    }
+}
+
+// Standard input's terminal, when it is one; a file or pipe is read byte by byte.
+host::TerminalKeys* standard_input_terminal() { return ::isatty(STDIN_FILENO) ? host::terminal_keys() : nullptr; }
+
+// DOS console input: the second half of an extended key waits here.
+bool scan_code_held = false;
+uint8_t held_scan_code = 0;
+// A byte of a file or pipe read ahead by 0Bh.
+bool byte_held = false;
+uint8_t held_byte = 0;
+
+uint8_t console_byte() {
+    if (scan_code_held) {
+        scan_code_held = false;
+        return held_scan_code;
+    }
+    if (host::TerminalKeys* terminal = standard_input_terminal()) {
+        host::draw_screen();
+        uint16_t word;
+        if (!read_standard_terminal_key(*terminal, word)) dos::end_by_break();
+        if (uint8_t(word) == 0) {
+            held_scan_code = uint8_t(word >> 8);
+            scan_code_held = true;
+        }
+        return uint8_t(word);
+    }
+    if (byte_held) {
+        byte_held = false;
+        return held_byte;
+    }
+    for (;;) {
+        uint8_t byte;
+        const ssize_t count = ::read(STDIN_FILENO, &byte, 1);
+        if (count == 1) return byte;
+        if (count < 0 && errno == EINTR) continue;
+        dos::end_by_break();
+    }
+}
+
+}  // namespace
+
+bool host::type_ahead(uint16_t word) {
+    return pc::keyboard_store(data_area(), word);
+}
+
+namespace bios {
+
+uint16_t read_key() {
+    uint16_t word;
+    if (take_standard_word(word, false)) return word;
+    host::TerminalKeys* terminal = host::terminal_keys();
+    host::draw_screen();
+    if (!terminal || !read_standard_terminal_key(*terminal, word)) dos::end_by_break();
+    return word;
+}
+
+bool key_waiting() {
+    uint16_t word;
+    if (take_standard_word(word, true)) return true;
+    host::draw_screen();
+    host::TerminalKeys* terminal = host::terminal_keys();
+    return terminal && standard_terminal_key_ready(*terminal);
+}
+
+// No terminal sends Ctrl-Break; the flag is set only from the front panel.
+bool take_break_flag() {
+    const uint8_t flags = read_data_area(break_flag_offset);
+    if ((flags & break_flag) == 0) return false;
+    write_data_area(break_flag_offset, uint8_t(flags & ~break_flag));
+    return true;
+}
+
+}  // namespace bios
+
+namespace dos {
+
+uint8_t read_char_unchecked() { return console_byte(); }
+
+uint8_t read_char_checked() {
+    const bool second_half = scan_code_held;
+    const uint8_t byte = console_byte();
+    if (byte == ctrl_c && !second_half) end_by_break();
+    return byte;
+}
+
+bool char_waiting() {
+    if (scan_code_held || byte_held) return true;
+    if (host::TerminalKeys* terminal = standard_input_terminal()) return standard_terminal_key_ready(*terminal);
+    pollfd ready = {STDIN_FILENO, POLLIN, 0};
+    if (::poll(&ready, 1, 0) <= 0) return false;
+    byte_held = ::read(STDIN_FILENO, &held_byte, 1) == 1;
+    return byte_held;
+}
+
+}  // namespace dos

@@ -1,0 +1,12 @@
+#include "../../common/frame.h"
+#include "start_up.h"
+#include "../machine/machine.h"
+#include "video_bios.h"
+
+int main(int argc, char** argv) {
+    host::install_break_handling();
+    host::set_command_tail(argc, argv);
+    host::load_machine_config();
+    host::draw_on_terminal();
+    end_program(run_program());
+}
