@@ -1,6 +1,10 @@
 #include "panel.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace panel {
 
@@ -42,6 +46,17 @@ std::string hex(uint32_t value, int digits) {
     std::string text(size_t(digits), '0');
     for (int i = digits - 1; i >= 0; --i, value >>= 4) text[size_t(i)] = "0123456789ABCDEF"[value & 15];
     return text;
+}
+
+void finish_standard_output() {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int cause = errno;
+    if (flushed && !std::ferror(stdout)) return;
+    // A write that failed earlier, inside printf, left only the error flag.
+    std::fprintf(stderr, "batkit: write error on standard output (%s)\n",
+                 cause != 0 ? std::strerror(cause) : "a write failed");
+    ::_exit(exit_refused);
 }
 
 int outcome_of_write(bool written) {

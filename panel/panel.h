@@ -48,6 +48,11 @@ bool read_hex(const std::string& text, int max_digits, uint32_t& value);
 // Upper-case hexadecimal digits, `digits` of them.
 std::string hex(uint32_t value, int digits);
 
+// For atexit: standard output written out, or, when it could not be (a full
+// disk, a closed file), one line on standard error and exit_refused, as Unix
+// tools end.
+void finish_standard_output();
+
 // The exit code of a change to the state: a refusal when it could not be
 // written (no lock to be had, a full disk, a file size limit).
 int outcome_of_write(bool written);
