@@ -8,8 +8,10 @@
 
 namespace panel {
 
+bool asks_for_help(const Words& words) { return words.size() == 1 && (words[0] == "--help" || words[0] == "-h"); }
+
 bool shows_help(const Words& words, const Help& help) {
-    if (words.size() != 1 || (words[0] != "--help" && words[0] != "-h")) return false;
+    if (!asks_for_help(words)) return false;
     std::printf("usage: %s\n%s", help.usage, help.description);
     return true;
 }

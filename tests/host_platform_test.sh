@@ -29,6 +29,15 @@ expect 0 "verdict into a closed pipe" -- sh -c "(sleep 0.2; '$bin/falmer' '$dir/
 # A monitor whose input never ends stops watching once its output goes nowhere.
 expect 0 "a port monitor into a closed pipe ends" -- sh -c "mkfifo '$dir/keys'; exec 7<>'$dir/keys'; (sleep 0.2; BATKIT_MACHINE='$dir/watched' timeout 10 '$bin/parven' 1 <'$dir/keys'; echo \$? >'$dir/code') | true; exit \$(cat '$dir/code')"
 expect 0 "a file size limit is a failed write" -- sh -c "ulimit -f 0; BATKIT_MACHINE='$dir/limited' '$bin/kelvo' /S 910405"
+# A help screen needs no PC: a home without a machine directory stays so.
+untouched="HOME='$dir/home' BATKIT_MACHINE= XDG_STATE_HOME="
+expect 0 "--help, -h and --version make no machine directory" -- sh -c "
+    for program in kelvo parven zolma tovrin falmer; do
+        for word in --help -h --version; do $untouched '$bin/'\$program \$word >/dev/null || exit 1; done
+    done
+    for words in --help 'pic --help' 'uart -h' 'keys --help'; do $untouched '$bin/batkit' \$words >/dev/null || exit 1; done
+    [ ! -e '$dir/home' ]"
+
 # The front panel, a Unix tool of its own, reports standard output it cannot write.
 for words in "" "screen --raw" "--help"; do
     BATKIT_MACHINE=$dir/panel "$bin/batkit" $words >/dev/full 2>"$dir/panel_error"
