@@ -21,7 +21,9 @@ int argument_count() { return dos::command_word_count(); }
 
 Text argument_word(int n) { return n >= 1 && n <= argument_count() ? dos::command_word(n) : Text{}; }
 
-bool help_word_given() { return same_text(argument_word(1), "?") || help_option() != HelpOption::none; }
+bool help_word_given() { return same_text(argument_word(1), "?") || help_option_given(); }
+
+bool help_option_given() { return help_option() != HelpOption::none; }
 
 ShortText<255> upper_case(Text text) {
     ShortText<255> result;

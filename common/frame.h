@@ -19,6 +19,9 @@ Text argument_word(int n);
 // True when word 1 is exactly "?", and on the host also when the only word
 // is --help, -h or --version.
 bool help_word_given();
+// True when the only word is --help, -h or --version, where the platform
+// takes them: such a run shows its help screen or banner and nothing else.
+bool help_option_given();
 
 ShortText<255> upper_case(Text text);
 

@@ -1,6 +1,7 @@
 // batkit: the front panel of the emulated PC.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "../host/machine/machine.h"
@@ -39,9 +40,15 @@ int run_command(const std::string& name, const panel::Words& words) {
 int main(int argc, char** argv) {
     // A file size limit is a failed write of the state, like a full disk.
     signal(SIGXFSZ, SIG_IGN);
+    std::atexit(panel::finish_standard_output);
     const panel::Words words(argv + 1, argv + argc);
     if (panel::shows_help(words, help)) return panel::exit_done;
-    host::load_machine_config();
-    if (words.empty()) return panel::summary_command(words);
-    return run_command(words[0], panel::Words(words.begin() + 1, words.end()));
+    if (words.empty()) {
+        host::load_machine_config();
+        return panel::summary_command(words);
+    }
+    const panel::Words arguments(words.begin() + 1, words.end());
+    // A command's help needs no PC: the machine directory stays untouched.
+    if (!panel::asks_for_help(arguments)) host::load_machine_config();
+    return run_command(words[0], arguments);
 }

@@ -1,11 +1,17 @@
 #include "panel.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace panel {
 
+bool asks_for_help(const Words& words) { return words.size() == 1 && (words[0] == "--help" || words[0] == "-h"); }
+
 bool shows_help(const Words& words, const Help& help) {
-    if (words.size() != 1 || (words[0] != "--help" && words[0] != "-h")) return false;
+    if (!asks_for_help(words)) return false;
     std::printf("usage: %s\n%s", help.usage, help.description);
     return true;
 }
@@ -42,6 +48,17 @@ std::string hex(uint32_t value, int digits) {
     std::string text(size_t(digits), '0');
     for (int i = digits - 1; i >= 0; --i, value >>= 4) text[size_t(i)] = "0123456789ABCDEF"[value & 15];
     return text;
+}
+
+void finish_standard_output() {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int cause = errno;
+    if (flushed && !std::ferror(stdout)) return;
+    // A write that failed earlier, inside printf, left only the error flag.
+    std::fprintf(stderr, "batkit: write error on standard output (%s)\n",
+                 cause != 0 ? std::strerror(cause) : "a write failed");
+    ::_exit(exit_refused);
 }
 
 int outcome_of_write(bool written) {

@@ -36,7 +36,9 @@ struct Help {
     const char* usage;        // e.g. "batkit pic [hh]"
     const char* description;  // one or more lines
 };
-// True when the words ask for the help (--help or -h alone); then it is shown.
+// True when the words ask for the help: --help or -h alone.
+bool asks_for_help(const Words& words);
+// True when the words ask for the help; then it is shown.
 bool shows_help(const Words& words, const Help& help);
 // The usage line on standard error; exit_usage.
 int usage_error(const Help& help, const std::string& problem);
@@ -47,6 +49,11 @@ int refusal(const std::string& problem);
 bool read_hex(const std::string& text, int max_digits, uint32_t& value);
 // Upper-case hexadecimal digits, `digits` of them.
 std::string hex(uint32_t value, int digits);
+
+// For atexit: standard output written out, or, when it could not be (a full
+// disk, a closed file), one line on standard error and exit_refused, as Unix
+// tools end.
+void finish_standard_output();
 
 // The exit code of a change to the state: a refusal when it could not be
 // written (no lock to be had, a full disk, a file size limit).

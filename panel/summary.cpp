@@ -54,10 +54,13 @@ void show_serial(const pc::DataArea& area, const pc::SerialHardware& serial) {
     bool any = false;
     for (const pc::SerialCard& card : serial.cards) {
         if (!card.present) continue;
+        // A wired UART whose device cannot be had is absent for the programs' runs: why, instead of registers.
         const std::string* path = pc::device_path(pc::card_base(card));
-        const std::string wiring = path ? " wired to " + *path : "";
-        std::printf("%s%s %-5s %s%s\n", any ? "                " : "UARTs:          ", hex(pc::card_base(card), 3).c_str(),
-                    uart_type_name(card.uart).c_str(), uart_register_line(card.uart).c_str(), wiring.c_str());
+        const std::string absence = path ? pc::device_absence(*path) : "";
+        const std::string shown = absence.empty() ? uart_register_line(card.uart) + (path ? " wired to " + *path : "")
+                                                  : "absent: " + absence;
+        std::printf("%s%s %-5s %s\n", any ? "                " : "UARTs:          ", hex(pc::card_base(card), 3).c_str(),
+                    uart_type_name(card.uart).c_str(), shown.c_str());
         any = true;
     }
     if (!any) std::printf("UARTs:          none\n");

@@ -9,9 +9,12 @@ constexpr Text configuration_path = "\\PARVEN.$$$";
 
 constexpr uint8_t no_interrupts = 0x00;
 
+// Only the port line's own bit is taken from `bit`: a damaged record must not
+// mask the timer or the keyboard.
 void set_line_mask(int port, uint8_t bit) {
+    const uint8_t line = port_line_mask_bit(port);
     const uint8_t mask = bios::read_port(interrupt_mask_port);
-    bios::write_port(interrupt_mask_port, uint8_t((mask & ~port_line_mask_bit(port)) | bit));
+    bios::write_port(interrupt_mask_port, uint8_t((mask & ~line) | (bit & line)));
 }
 
 // What is left open is closed and the file deleted, both whatever they answer.

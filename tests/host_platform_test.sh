@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # The host's side of a run: standard output that cannot be written (a full
 # disk, a closed pipe) and a file size limit neither end a program early nor
-# change its exit code (the front panel refuses a change it cannot write),
+# change its exit code (the front panel refuses a change it cannot write,
+# and reports standard output it cannot write),
 # and Ctrl-C (SIGINT) ends a run by SIGINT, as the shell expects, after its
 # output so far.
 set -u
 bin=$1
 failures=0
+checks=0
 expect() {  # expect CODE DESCRIPTION -- COMMAND...
     local want=$1 what=$2
     shift 3
     "$@"
     local got=$?
+    checks=$((checks + 1))
     if [ "$got" -eq "$want" ]; then echo "ok   $what"; else echo "FAIL $what: exit code $got, expected $want"; failures=$((failures + 1)); fi
 }
 dir=$(mktemp -d)
@@ -26,9 +29,32 @@ expect 0 "verdict into a closed pipe" -- sh -c "(sleep 0.2; '$bin/falmer' '$dir/
 # A monitor whose input never ends stops watching once its output goes nowhere.
 expect 0 "a port monitor into a closed pipe ends" -- sh -c "mkfifo '$dir/keys'; exec 7<>'$dir/keys'; (sleep 0.2; BATKIT_MACHINE='$dir/watched' timeout 10 '$bin/parven' 1 <'$dir/keys'; echo \$? >'$dir/code') | true; exit \$(cat '$dir/code')"
 expect 0 "a file size limit is a failed write" -- sh -c "ulimit -f 0; BATKIT_MACHINE='$dir/limited' '$bin/kelvo' /S 910405"
+# A help screen needs no PC: a home without a machine directory stays so.
+untouched="HOME='$dir/home' BATKIT_MACHINE= XDG_STATE_HOME="
+expect 0 "--help, -h and --version make no machine directory" -- sh -c "
+    for program in kelvo parven zolma tovrin falmer; do
+        for word in --help -h --version; do $untouched '$bin/'\$program \$word >/dev/null || exit 1; done
+    done
+    for words in --help 'pic --help' 'uart -h' 'keys --help'; do $untouched '$bin/batkit' \$words >/dev/null || exit 1; done
+    [ ! -e '$dir/home' ]"
+
+# The front panel, a Unix tool of its own, reports standard output it cannot write.
+for words in "" "screen --raw" "--help"; do
+    BATKIT_MACHINE=$dir/panel "$bin/batkit" $words >/dev/full 2>"$dir/panel_error"
+    code=$?
+    checks=$((checks + 1))
+    if [ "$code" -eq 1 ] && [ "$(cat "$dir/panel_error")" = "batkit: write error on standard output (No space left on device)" ]; then
+        echo "ok   batkit $words to /dev/full: exit 1, one line"
+    else
+        echo "FAIL batkit $words to /dev/full: exit code $code, standard error $(cat "$dir/panel_error")"
+        failures=$((failures + 1))
+    fi
+done
+expect 0 "batkit pic E8 to /dev/full: nothing to write" -- sh -c "BATKIT_MACHINE='$dir/panel' '$bin/batkit' pic E8 >/dev/full"
 expect 1 "a file size limit refuses a change on the front panel" -- sh -c "ulimit -f 0; BATKIT_MACHINE='$dir/limited' '$bin/batkit' reset 2>/dev/null"
 
 # Job control on, so that a background run does not start with SIGINT ignored.
+checks=$((checks + 1))
 set -m
 BATKIT_MACHINE=$dir/machine "$bin/kelvo" /P 5 >"$dir/pause" &
 pause=$!
@@ -43,6 +69,7 @@ else
     failures=$((failures + 1))
 fi
 # A run the shell started with SIGINT ignored keeps it ignored.
+checks=$((checks + 1))
 (trap '' INT; BATKIT_MACHINE=$dir/machine "$bin/kelvo" /P 1 >"$dir/ignored" & pause=$!; sleep 0.3; kill -INT $pause; wait $pause)
 code=$?
 if [ "$code" -eq 0 ] && [ "$(cat "$dir/ignored")" = $'\rPausing for 1 seconds. ' ]; then
@@ -51,5 +78,5 @@ else
     echo "FAIL a run started with SIGINT ignored: exit code $code"
     failures=$((failures + 1))
 fi
-echo "$(( 8 - failures )) passed, $failures failed"
+echo "$(( checks - failures )) passed, $failures failed"
 [ "$failures" -eq 0 ]

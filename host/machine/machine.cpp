@@ -1,6 +1,7 @@
 #include "machine.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,17 +17,23 @@ namespace {
 
 MachineConfig config;
 
-std::string default_machine_directory() {
-    if (const char* machine = std::getenv("BATKIT_MACHINE"); machine && *machine) return machine;
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) return std::string(state) + "/batkit";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "") + "/.local/state/batkit";
-}
-
 // Named after the program that refuses, as Unix tools name themselves.
 [[noreturn]] void refuse(const std::string& what) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what.c_str());
     std::exit(1);
+}
+
+constexpr const char* choose_another = "; set BATKIT_MACHINE to choose another";
+
+// XDG_STATE_HOME counts only as an absolute path, as the XDG rules say.
+std::string default_machine_directory() {
+    if (const char* machine = std::getenv("BATKIT_MACHINE"); machine && *machine) return machine;
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/') return std::string(state) + "/batkit";
+    const std::string home = home_directory();
+    if (home.empty())
+        refuse(std::string("no home directory to hold the machine directory (HOME is unset, and the password "
+                           "database names none)") + choose_another);
+    return home + "/.local/state/batkit";
 }
 
 bool is_directory(const std::string& path) {
@@ -34,14 +41,21 @@ bool is_directory(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// As mkdir -p: each missing directory on the way, then the path itself.
+// As mkdir -p: each missing directory on the way, then the path itself. A
+// failure names the directory that could not be made, and why.
 void make_directory_with_parents(const std::string& path) {
     if (is_directory(path)) return;
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        ::mkdir(path.substr(0, slash).c_str(), 0777);
-    if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
-        refuse(quotable(path, path.size()) + ": the machine directory cannot be created (" + std::strerror(errno) + ")");
-    if (!is_directory(path)) refuse(quotable(path, path.size()) + ": the machine directory is not a directory");
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string step = path.substr(0, slash);
+        const int failure = ::mkdir(step.c_str(), 0777) == 0 ? 0 : errno;
+        if (failure != 0 && (failure != EEXIST || !is_directory(step))) {
+            const std::string cause = std::strerror(failure == EEXIST ? ENOTDIR : failure);
+            refuse(quotable(path, path.size()) + ": the machine directory cannot be created (" +
+                   (slash == std::string::npos ? cause : quotable(step, step.size()) + ": " + cause) + ")" +
+                   choose_another);
+        }
+        if (slash == std::string::npos) return;
+    }
 }
 
 // Far more than any machine.ini a person writes: a bigger file (a sparse one
@@ -73,6 +87,25 @@ bool read_ini_file(const std::string& file, std::string& text) {
 }
 
 }  // namespace
+
+// The password database as /etc/passwd holds it: the programs are linked
+// statically, and a static program cannot load the system's NSS modules safely.
+std::string home_directory() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    FILE* database = std::fopen("/etc/passwd", "re");
+    if (!database) return "";
+    std::string home;
+    char buffer[4096];
+    passwd entry;
+    passwd* found;
+    while (::fgetpwent_r(database, &entry, buffer, sizeof buffer, &found) == 0)
+        if (entry.pw_uid == ::getuid()) {
+            home = entry.pw_dir;
+            break;
+        }
+    std::fclose(database);
+    return home == "/" ? "" : home;
+}
 
 void load_machine_config() {
     config = MachineConfig{};

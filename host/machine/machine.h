@@ -17,7 +17,7 @@ struct SerialDevice {
 };
 
 struct MachineConfig {
-    std::string directory;           // the machine directory
+    std::string directory;           // the machine directory; empty for a run that uses none
     std::optional<std::string> drive_root[26];  // host directory of each mapped drive
     bool drive_read_only[26] = {};   // write-protected: nothing is written there
     int current_drive = 2;           // 0 = A
@@ -34,6 +34,12 @@ struct MachineConfig {
 // run: one message on standard error naming the file (and line and key),
 // exit code 1. Only a missing machine.ini means all defaults.
 void load_machine_config();
+// Until load_machine_config, every default and no machine directory: the PC
+// is its power-on state in memory, never read or written (the help screens).
 const MachineConfig& machine_config();
+
+// $HOME, or when it is unset or empty the user's home in the password
+// database; empty when there is none (a home of "/" counts as none).
+std::string home_directory();
 
 }  // namespace host

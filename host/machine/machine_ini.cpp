@@ -1,5 +1,7 @@
 #include "machine_ini.h"
 
+#include <map>
+
 #include "../../common/text.h"
 
 namespace host {
@@ -58,6 +60,7 @@ IniProblem unknown_key(const IniEntry& entry, const std::string& section) {
 
 bool read_machine_ini(const std::string& text, MachineConfig& config, int& line, IniProblem& problem) {
     std::string section;
+    std::map<std::string, int> key_lines;  // "SECTION KEY": the line that set it
     line = 0;
     for (size_t at = 0; at < text.size();) {
         ++line;
@@ -87,6 +90,21 @@ bool read_machine_ini(const std::string& text, MachineConfig& config, int& line,
         const IniEntry entry{upper(trimmed(content.substr(0, equals))), trimmed(content.substr(equals + 1))};
         problem = read_section_entry(section, entry, config);
         if (!problem.empty()) return false;
+        // A second value for a key would silently take the place of the first.
+        if (const auto [first, fresh] = key_lines.try_emplace(section + " " + entry.key, line); !fresh) {
+            problem = "key " + quotable(entry.key) + " is set again (first on line " + std::to_string(first->second) + ")";
+            return false;
+        }
+    }
+    // The current drive must keep a directory: the line that named it current,
+    // else the line that took its directory away, is at fault.
+    const char current = char('A' + config.current_drive);
+    auto at_fault = key_lines.find("DRIVES CURRENT");
+    if (at_fault == key_lines.end()) at_fault = key_lines.find(std::string("DRIVES ") + current);
+    if (!config.drive_root[config.current_drive] && at_fault != key_lines.end()) {
+        line = at_fault->second;
+        problem = std::string("the current drive, ") + current + ":, is not mapped";
+        return false;
     }
     return true;
 }

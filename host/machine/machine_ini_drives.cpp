@@ -1,19 +1,18 @@
 // [drives]: a letter maps to a host directory, "read-only" after the path
 // write-protects it, an empty value removes the drive; current = the
 // current drive.
-#include <cstdlib>
-
 #include "../../common/text.h"
 #include "machine_ini.h"
 
 namespace host {
 namespace {
 
+// Empty for a path below a home directory that there is not.
 std::string host_directory(const std::string& value, const MachineConfig& config) {
     if (value[0] == '/') return value;
     if (value == "~" || value.rfind("~/", 0) == 0) {
-        const char* home = std::getenv("HOME");
-        return std::string(home ? home : "") + value.substr(1);
+        const std::string home = home_directory();
+        return home.empty() ? home : home + value.substr(1);
     }
     return config.directory + "/" + value;
 }
@@ -51,11 +50,13 @@ IniProblem read_drives_entry(const IniEntry& entry, MachineConfig& config) {
     if (read_only && path.empty()) return bad_value(entry, "a directory before read-only");
     if (path.find('\0') != std::string::npos) return bad_value(entry, "a directory");
     config.drive_read_only[drive] = read_only;
-    if (path.empty())
+    if (path.empty()) {
         config.drive_root[drive].reset();
-    else
-        config.drive_root[drive] = host_directory(path, config);
-    return {};
+        return {};
+    }
+    config.drive_root[drive] = host_directory(path, config);
+    return config.drive_root[drive]->empty() ? bad_value(entry, "a directory; there is no home directory for ~")
+                                             : IniProblem();
 }
 
 }  // namespace host

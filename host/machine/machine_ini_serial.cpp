@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "machine_ini.h"
+#include "run_terminal.h"
 
 namespace host {
 namespace {
@@ -48,6 +49,8 @@ IniProblem read_serial_entry(const IniEntry& entry, MachineConfig& config) {
     pc::UartType type;
     if (!parse_type(entry.value.substr(0, blank), type) || (path_start != std::string::npos && path[0] != '/'))
         return bad_value(entry, "8250, 16450 or 16550, then optionally a device's absolute path; nothing for no UART");
+    if (!path.empty() && is_run_terminal(path))
+        return bad_value(entry, "a serial device, not the terminal this run uses");
     if (uarts.size() >= size_t(pc::max_serial_cards)) return "key " + quotable(entry.key) + ": more than 8 UARTs";
     uarts.push_back({base, type});
     if (!path.empty()) config.serial_devices.push_back({base, path});

@@ -31,7 +31,7 @@ MachineState read_stored(FileIdentity& identity) {
     MachineState state;
     power_on(state);
     std::string bytes;
-    if (read_regular_file(state_path(), max_state_file_bytes, bytes, identity))
+    if (!machine_config().directory.empty() && read_regular_file(state_path(), max_state_file_bytes, bytes, identity))
         decode_state(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), state);
     return state;
 }
@@ -127,7 +127,7 @@ MachineState& machine_state() {
 }
 
 bool commit_machine_state() {
-    if (!store.loaded || !has_changes()) return true;
+    if (!store.loaded || !has_changes() || machine_config().directory.empty()) return true;
     return write_through([](MachineState&) {});
 }
 

@@ -8,11 +8,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "../../common/services.h"
+#include "../../common/text.h"
+#include "../write_all.h"
 #include "bounded_call.h"
 #include "machine.h"
+#include "machine_ini.h"
 
 namespace pc {
 namespace {
@@ -45,19 +50,43 @@ int open_device(const std::string& path) {
     return ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
-// Whether the device opens and answers as a terminal does, tried in a child
-// process so that a device that hangs costs one bounded wait.
-bool device_answers(const std::string& path) {
+std::string cannot_be_opened(const std::string& path, int error) {
+    return host::quotable(path, path.size()) + " cannot be opened (" + std::strerror(error) + ")";
+}
+
+// The child's answer: 0, or what failed plus its errno.
+constexpr int64_t open_failed = 1 << 16, no_terminal = 2 << 16;
+
+// The UART at `base` is absent for the run: said once, on standard error,
+// after the output so far.
+void announce_absence(uint16_t base, const std::string& why) {
+    dos::flush_standard_output();
+    const char address[] = {hex_digits[base >> 8 & 15], hex_digits[base >> 4 & 15], hex_digits[base & 15], '\0'};
+    const std::string line = std::string(program_invocation_short_name) + ": the UART at " + address +
+                             " is absent for this run: " + why + "\n";
+    host::write_all(STDERR_FILENO, line.data(), line.size());
+}
+
+}  // namespace
+
+std::string device_absence(const std::string& path) {
     const std::optional<int64_t> answer = host::answer_within_bound([&path]() -> int64_t {
         const int descriptor = open_device(path);
-        if (descriptor < 0) return 0;
+        if (descriptor < 0) return open_failed | errno;
         termios2 settings;
-        const bool answers = ::ioctl(descriptor, TCGETS2, &settings) == 0;
+        const int64_t answer = ::ioctl(descriptor, TCGETS2, &settings) == 0 ? 0 : no_terminal | errno;
         ::close(descriptor);
-        return answers ? 1 : 0;
+        return answer;
     });
-    return answer && *answer == 1;
+    if (!answer) return host::quotable(path, path.size()) + " does not answer within 2 seconds";
+    const int error = int(*answer & 0xFFFF);
+    if ((*answer & ~0xFFFF) == open_failed) return cannot_be_opened(path, error);
+    if ((*answer & ~0xFFFF) == no_terminal)
+        return host::quotable(path, path.size()) + " is no serial device (" + std::strerror(error) + ")";
+    return "";
 }
+
+namespace {
 
 // Rate, parity, data and stop bits as the divisor latch and LCR give them; a
 // raw line that ignores the modem lines for reading and keeps DTR when closed.
@@ -170,7 +199,10 @@ FarEnd far_end(uint16_t base, const Uart& uart) {
     if (!path) return FarEnd::lines_only;
     WiredDevice* device = wired_device(base);
     if (!device) {
-        const int descriptor = device_answers(*path) ? open_device(*path) : -1;
+        std::string absence = device_absence(*path);
+        int descriptor = -1;
+        if (absence.empty() && (descriptor = open_device(*path)) < 0) absence = cannot_be_opened(*path, errno);
+        if (descriptor < 0) announce_absence(base, absence);
         wired_devices.push_back({base, descriptor, false, {}});
         device = &wired_devices.back();
         if (descriptor >= 0) {

@@ -21,10 +21,15 @@ enum class FarEnd : uint8_t {
 // The device machine.ini's [serial] wires to the UART at `base`; null for none.
 const std::string* device_path(uint16_t base);
 
+// Why the device at `path` cannot be the far end ("/dev/ttyUSB0 cannot be
+// opened (No such file or directory)"), tried in a child process so that a
+// device that hangs costs one bounded wait; empty when it answers.
+std::string device_absence(const std::string& path);
+
 // What is at the far end of the UART at `base`. A device is opened at first
 // use in a run (without becoming the controlling terminal, without
 // blocking, its answer awaited at most a bounded time) and then set as the
-// UART's registers say.
+// UART's registers say; one that is absent is said so on standard error.
 FarEnd far_end(uint16_t base, const Uart& uart);
 
 // Before a register of a wired UART is read: what that register shows of the device.

@@ -95,13 +95,26 @@ bool standard_output_failed() { return output_failed; }
 
 Text line_end() { return "\n"; }
 
+// The refused word is echoed as typed, except that a control byte is shown
+// as \xHH: no argument may send an escape sequence to the terminal.
 void write_refusal(Text line) {
     write_pending();
-    char bytes[256];
-    const int length = line.length < int(sizeof bytes) - 1 ? line.length : int(sizeof bytes) - 1;
-    for (int i = 0; i < length; ++i) bytes[i] = line[i];
-    bytes[length] = '\n';
-    host::write_all(STDERR_FILENO, bytes, size_t(length + 1));
+    constexpr int longest_line = 255;
+    char bytes[4 * longest_line + 1];
+    int length = 0;
+    for (int i = 0; i < line.length && i < longest_line; ++i) {
+        const uint8_t c = uint8_t(line[i]);
+        if (c >= 0x20 && c != 0x7F) {
+            bytes[length++] = char(c);
+            continue;
+        }
+        bytes[length++] = '\\';
+        bytes[length++] = 'x';
+        bytes[length++] = hex_digits[c >> 4];
+        bytes[length++] = hex_digits[c & 15];
+    }
+    bytes[length++] = '\n';
+    host::write_all(STDERR_FILENO, bytes, size_t(length));
 }
 
 bool ends_directory_part(char c) { return c == '\\' || c == ':' || c == '/'; }

@@ -6,7 +6,8 @@
 int main(int argc, char** argv) {
     host::install_break_handling();
     host::set_command_tail(argc, argv);
-    host::load_machine_config();
+    // A help screen needs no PC of the user's: the machine directory stays untouched.
+    if (!help_option_given()) host::load_machine_config();
     host::draw_on_terminal();
     end_program(run_program());
 }

@@ -1,5 +1,8 @@
+#include <pwd.h>
+
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "../../host/machine/civil_time.h"
@@ -30,12 +33,97 @@ TEST_F(Machine, MakesTheMachineDirectoryWithItsParentsOrRefusesIt) {
     host::load_machine_config();
     EXPECT_TRUE(std::filesystem::is_directory("new/pcs/one/C"));
     std::ofstream("in the way") << "a file";
-    for (const char* directory : {"in the way", "in the way/below"}) {
-        setenv("BATKIT_MACHINE", directory, 1);
-        EXPECT_EXIT(host::load_machine_config(), ::testing::ExitedWithCode(1),
-                    "^unit_tests: in the way.*: the machine directory (is not a directory|cannot be created)")
-            << directory;
+    setenv("BATKIT_MACHINE", "in the way", 1);
+    EXPECT_EXIT(host::load_machine_config(), ::testing::ExitedWithCode(1),
+                "^unit_tests: in the way: the machine directory cannot be created \\(Not a directory\\); "
+                "set BATKIT_MACHINE to choose another\n$");
+    setenv("BATKIT_MACHINE", "in the way/below", 1);
+    EXPECT_EXIT(host::load_machine_config(), ::testing::ExitedWithCode(1),
+                "^unit_tests: in the way/below: the machine directory cannot be created \\(in the way: Not a "
+                "directory\\); set BATKIT_MACHINE to choose another\n$");
+}
+
+// Sets an environment variable for the length of a test.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
     }
+    ~ScopedVariable() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(Machine, DefaultDirectoryIsInAnAbsoluteStateHomeOrTheHome) {
+    const std::string here = std::filesystem::current_path();
+    const ScopedVariable machine("BATKIT_MACHINE", nullptr);
+    const ScopedVariable home("HOME", (here + "/home").c_str());
+    const ScopedVariable relative_state("XDG_STATE_HOME", "state");
+    host::load_machine_config();
+    EXPECT_EQ(host::machine_config().directory, here + "/home/.local/state/batkit");
+    EXPECT_TRUE(std::filesystem::is_directory(here + "/home/.local/state/batkit/C"));
+    EXPECT_FALSE(std::filesystem::exists("state"));
+    const ScopedVariable state("XDG_STATE_HOME", (here + "/state").c_str());
+    host::load_machine_config();
+    EXPECT_EQ(host::machine_config().directory, here + "/state/batkit");
+}
+
+TEST(HomeDirectory, ComesFromThePasswordDatabaseWhenHomeIsUnsetOrEmpty) {
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    const std::string from_database = std::string(entry->pw_dir) == "/" ? "" : entry->pw_dir;
+    {
+        const ScopedVariable home("HOME", "/srv/somebody");
+        EXPECT_EQ(host::home_directory(), "/srv/somebody");
+    }
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+        const ScopedVariable home("HOME", value);
+        EXPECT_EQ(host::home_directory(), from_database);
+    }
+}
+
+// A user the password database does not know, with HOME unset, has no home:
+// neither the default machine directory nor a drive below ~ is made up.
+TEST_F(Machine, WithoutAHomeRefusesTheDefaultDirectoryAndDrivesBelowTilde) {
+    constexpr uid_t stranger = 54321;
+    if (::geteuid() != 0 || ::getpwuid(stranger)) GTEST_SKIP() << "needs root and a user id nobody has";
+    const ScopedVariable home("HOME", nullptr);
+    const auto as_stranger = [] {
+        if (::setuid(stranger) != 0) std::_Exit(3);
+        host::load_machine_config();
+    };
+    write_ini("[drives]\nD = ~/floppy\n");
+    ::chmod(std::filesystem::current_path().c_str(), 0777);
+    EXPECT_EXIT(as_stranger(), ::testing::ExitedWithCode(1),
+                "machine.ini, line 2: bad value \"~/floppy\" for key D \\(expected a directory; there is no home "
+                "directory for ~\\)");
+    const ScopedVariable machine("BATKIT_MACHINE", nullptr);
+    const ScopedVariable state("XDG_STATE_HOME", nullptr);
+    EXPECT_EXIT(as_stranger(), ::testing::ExitedWithCode(1),
+                "^unit_tests: no home directory to hold the machine directory \\(HOME is unset, and the password "
+                "database names none\\); set BATKIT_MACHINE to choose another\n$");
+}
+
+// Root may write anywhere, so the run that meets the unwritable home is nobody's.
+TEST_F(Machine, NamesTheDirectoryThatCannotBeMadeAndWhy) {
+    const std::string here = std::filesystem::current_path();
+    ::chmod(here.c_str(), 0755);
+    std::filesystem::create_directory("home");
+    ::chmod("home", 0555);
+    const ScopedVariable machine("BATKIT_MACHINE", nullptr);
+    const ScopedVariable state("XDG_STATE_HOME", nullptr);
+    const ScopedVariable home("HOME", (here + "/home").c_str());
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && ::setuid(65534) != 0) std::_Exit(3);
+            host::load_machine_config();
+        },
+        ::testing::ExitedWithCode(1),
+        "^unit_tests: .*/home/\\.local/state/batkit: the machine directory cannot be created \\(.*/home/\\.local: "
+        "Permission denied\\); set BATKIT_MACHINE to choose another\n$");
 }
 
 TEST_F(Machine, ReadsDrivesAndClockWithComments) {

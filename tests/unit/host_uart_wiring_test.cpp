@@ -99,14 +99,27 @@ TEST_F(UartWiring, BytesFlowBothWaysAndStayInsideInLoopBack) {
     EXPECT_EQ(bios::read_port(0x2F8), 'L');
 }
 
+// Absent for the run, and said once, however often the run touches it.
 TEST_F(UartWiring, ADeviceThatCannotBeOpenedOrIsNoTerminalLeavesTheUartAbsent) {
-    for (const std::string path : {"/nonexistent/ttyUSB9", "/dev/null"}) {
+    const struct {
+        const char* path;
+        const char* why;
+    } cases[] = {
+        {"/nonexistent/ttyUSB9", "/nonexistent/ttyUSB9 cannot be opened (No such file or directory)"},
+        {"/dev/null", "/dev/null is no serial device (Inappropriate ioctl for device)"},
+    };
+    for (const auto& c : cases) {
         pc::forget_wired_devices();
-        wire_2f8_to(path);
+        wire_2f8_to(c.path);
+        EXPECT_EQ(pc::device_absence(c.path), c.why);
+        ::testing::internal::CaptureStderr();
         bios::write_port(0x2FB, 0x1B);
-        for (uint16_t port = 0x2F8; port < 0x300; ++port) EXPECT_EQ(bios::read_port(port), 0xFF) << path;
+        for (uint16_t port = 0x2F8; port < 0x300; ++port) EXPECT_EQ(bios::read_port(port), 0xFF) << c.path;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  std::string("unit_tests: the UART at 2F8 is absent for this run: ") + c.why + "\n");
         EXPECT_EQ(bios::read_port(0x3FB), 0x03) << "the other UART is there";
     }
+    EXPECT_EQ(pc::device_absence(slave()), "");
 }
 
 }  // namespace
