@@ -20,7 +20,13 @@ Text argument_word(int n);
 // is --help, -h or --version.
 bool help_word_given();
 
-ShortText<255> upper_case(Text text);
+// A copy with the letters a to z in upper case, cut to Max characters.
+template <int Max = 255>
+ShortText<Max> upper_case(Text text) {
+    ShortText<Max> result;
+    for (int i = 0; i < text.length; ++i) result.append(upper_char(text[i]));
+    return result;
+}
 
 void write_out(Text text);
 void write_out_line(Text text = {});
