@@ -1,11 +1,16 @@
 #include "panel.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace panel {
 
+bool asks_for_help(const Words& words) {
+    return std::any_of(words.begin(), words.end(), [](const std::string& w) { return w == "--help" || w == "-h"; });
+}
+
 bool shows_help(const Words& words, const Help& help) {
-    if (words.size() != 1 || (words[0] != "--help" && words[0] != "-h")) return false;
+    if (!asks_for_help(words)) return false;
     std::printf("usage: %s\n%s", help.usage, help.description);
     return true;
 }
