@@ -9,15 +9,17 @@ FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 10
 # What `make` needs (a command on PATH, or its Debian package), and what `make check` needs.
 BUILD_TOOLS := cmake:cmake ninja:ninja-build g++:g++ libtermkey-dev libunibilium-dev
-PACKAGES := cmake ninja-build g++ libgtest-dev python3 dosbox mandoc strace tmux
+PACKAGES := cmake ninja-build g++ libgtest-dev python3 dosbox mandoc strace tmux dpkg-dev lintian
+# What `make deb` needs beyond `make`.
+DEB_TOOLS := dpkg-parsechangelog:dpkg-dev
 # What `make fuzz` needs for libFuzzer; without it the random-input driver runs.
 FUZZ_PACKAGES := clang libclang-rt-dev
 LIBFUZZER_PROBE := echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' | \
 	clang++ -x c++ -fsanitize=fuzzer -o /dev/null - 2>/dev/null
-# make install puts its list of files (without DESTDIR) here; make uninstall removes them and the list.
-MANIFEST = $(DESTDIR)$(PREFIX)/share/batkit/install_manifest.txt
+# The Debian package make deb writes, named by packaging/debian/changelog's version.
+DEB = batkit_$(shell dpkg-parsechangelog -l packaging/debian/changelog -S Version)_$(shell dpkg --print-architecture).deb
 
-.PHONY: all tools check fuzz packages install uninstall install-test clean
+.PHONY: all tools check fuzz packages install uninstall install-test deb deb-tools deb-test clean
 
 all: tools
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBATKIT_CHECK=$(CHECK) >/dev/null
@@ -40,6 +42,7 @@ check: packages all
 	cmake --build $(SANITIZE_BUILD)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j4
 	@$(MAKE) --no-print-directory install-test
+	@$(MAKE) --no-print-directory deb-test
 
 # Each fuzz target for FUZZ_SECONDS, with clang's libFuzzer (its Debian
 # packages installed on demand as root), else with the random-input driver.
@@ -55,25 +58,45 @@ fuzz: packages
 	cmake --build $(FUZZ_BUILD) --target fuzz_targets
 	tests/fuzz/run_targets.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# make install leaves its manifest in share/batkit, which make uninstall follows (cmake/install_tree.sh).
 install: all
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
-	install -m 644 $(BUILD)/install_manifest.txt $(MANIFEST)
+	@DESTDIR="$(DESTDIR)" cmake/install_tree.sh install $(BUILD) "$(PREFIX)"
 
 uninstall:
-	@if [ ! -f $(MANIFEST) ]; then echo "make uninstall: no $(MANIFEST): nothing installed there" >&2; exit 1; fi
-	@while read -r file || [ -n "$$file" ]; do rm -fv "$(DESTDIR)$$file"; done < $(MANIFEST)
-	@rm -f $(MANIFEST)
-	@rmdir $(DESTDIR)$(PREFIX)/share/batkit/dos $(DESTDIR)$(PREFIX)/share/batkit 2>/dev/null || true
+	@DESTDIR="$(DESTDIR)" cmake/install_tree.sh uninstall "$(PREFIX)"
 
-# An install into a scratch directory and the uninstall after it, which must leave no file behind.
+# Two installs into a scratch directory whose PREFIX/bin is there already, and
+# the uninstall after them, which must leave nothing but that directory.
 install-test:
-	@stage=$$(mktemp -d) && \
+	@stage=$$(mktemp -d) && mkdir -p $$stage$(PREFIX)/bin && \
+	before=$$(find $$stage | sort) && \
+	$(MAKE) --no-print-directory -s install DESTDIR=$$stage >/dev/null && \
 	$(MAKE) --no-print-directory -s install DESTDIR=$$stage >/dev/null && \
 	for file in bin/kelvo share/man/man1/kelvo.1 share/man/man5/batkit-machine.5 share/batkit/dos/KELVO.COM; do \
 	  [ -f $$stage$(PREFIX)/$$file ] || { echo "make install did not install $$file"; exit 1; }; done && \
 	$(MAKE) --no-print-directory -s uninstall DESTDIR=$$stage >/dev/null && \
-	left=$$(find $$stage -type f) && rm -rf $$stage && \
-	if [ -n "$$left" ]; then echo "make uninstall left:" $$left; exit 1; else echo "make install and make uninstall: ok"; fi
+	after=$$(find $$stage | sort) && rm -rf $$stage && \
+	if [ "$$after" != "$$before" ]; then echo "make uninstall left:" $$(echo "$$after" | grep -vxF "$$before"); \
+	  echo "and took:" $$(echo "$$before" | grep -vxF "$$after"); exit 1; \
+	else echo "make install and make uninstall: ok"; fi
+
+# The Debian package of the programs, their manual pages and the DOS programs (packaging/debian/).
+deb: deb-tools all
+	@packaging/debian/build_deb.sh $(BUILD) $(DEB)
+
+deb-tools:
+	@cmake/require_packages.sh "make deb" $(DEB_TOOLS)
+
+# The package built, holding what it should, and clean under lintian.
+deb-test: deb
+	@contents=$$(dpkg-deb --contents $(DEB)) && \
+	for file in usr/bin/batkit usr/share/man/man1/batkit.1.gz usr/share/man/man5/batkit-machine.5.gz \
+	            usr/share/doc/batkit/copyright usr/share/doc/batkit/changelog.gz \
+	            $$(for program in falmer kelvo parven tovrin zolma; do \
+	                 echo usr/bin/$$program usr/share/man/man1/$$program.1.gz \
+	                      usr/share/batkit/dos/$$(echo $$program | tr a-z A-Z).COM; done); do \
+	  echo "$$contents" | grep -q " \./$$file\$$" || { echo "$(DEB) lacks $$file"; exit 1; }; done && \
+	lintian --fail-on error,warning $(DEB) && echo "make deb: $(DEB) holds every file; lintian: clean"
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) batkit_*.deb

@@ -8,7 +8,9 @@ if(BATKIT_SANITIZE)
   return()
 endif()
 
-set(DOS_COMPILE_FLAGS -m16 -march=i386 -Os ${FREESTANDING_FLAGS} -fno-pie -fno-asynchronous-unwind-tables
+# BATKIT_DOS tells common/services.h the platform's limits (the lengths DOS
+# programs cut names and paths at).
+set(DOS_COMPILE_FLAGS -m16 -march=i386 -Os ${FREESTANDING_FLAGS} -DBATKIT_DOS -fno-pie -fno-asynchronous-unwind-tables
     -fomit-frame-pointer -ffunction-sections -fdata-sections
     # Low addresses are the program segment prefix here, not a null page.
     --param=min-pagesize=0)

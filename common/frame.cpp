@@ -25,12 +25,6 @@ bool help_word_given() { return same_text(argument_word(1), "?") || help_option_
 
 bool help_option_given() { return help_option() != HelpOption::none; }
 
-ShortText<255> upper_case(Text text) {
-    ShortText<255> result;
-    for (int i = 0; i < text.length; ++i) result.append(upper_char(text[i]));
-    return result;
-}
-
 void write_out(Text text) { dos::write_standard_output(text); }
 
 void write_out_line(Text text) {

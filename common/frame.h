@@ -23,7 +23,13 @@ bool help_word_given();
 // takes them: such a run shows its help screen or banner and nothing else.
 bool help_option_given();
 
-ShortText<255> upper_case(Text text);
+// A copy with the letters a to z in upper case, cut to Max characters.
+template <int Max = 255>
+ShortText<Max> upper_case(Text text) {
+    ShortText<Max> result;
+    for (int i = 0; i < text.length; ++i) result.append(upper_char(text[i]));
+    return result;
+}
 
 void write_out(Text text);
 void write_out_line(Text text = {});

@@ -74,13 +74,26 @@ Time get_time();                           // 2Ch
 bool set_date(Date date);                  // 2Bh: false, date unchanged, when no valid date
 void idle_until_next_tenth();              // lets time pass while the clock is polled
 
+// Names and paths have the platform's length. DOS programs cut them where
+// their own rules say (`dos_cut` characters: a file comparer's names at 80, a
+// drive tester's path at 40). The host takes them whole up to its PATH_MAX
+// and refuses a longer one as not found: a cut Linux path names another file.
+#ifdef BATKIT_DOS
+constexpr bool names_cut = true;
+#else
+constexpr bool names_cut = false;
+#endif
+constexpr int host_path_max = 4096;  // PATH_MAX, which the host backend checks it against
+constexpr int path_capacity(int dos_cut) { return names_cut ? dos_cut : host_path_max; }
+
 // Drives and directories.
 void reset_disk();                         // 0Dh
 int current_drive();                       // 19h: 0 = A
 void select_drive(int drive);              // 0Eh: 0 = A
 // 47h: the current directory of a drive (0 = current, 1 = A), without drive
-// and leading backslash.
-int get_current_directory(int drive, ShortText<64>& directory);
+// and leading backslash: at most 64 characters on DOS.
+using DirectoryText = ShortText<path_capacity(64)>;
+int get_current_directory(int drive, DirectoryText& directory);
 int change_directory(Text path);           // 3Bh
 
 // Free disk and memory bytes, and the byte counts asked for, have the

@@ -1,6 +1,8 @@
 // Counted strings without a heap: a read-only view (Text) and a fixed-capacity
 // string (ShortText) that keeps the first Max characters of whatever is stored
-// in it and silently drops the rest.
+// in it and silently drops the rest. Texts hold at most 255 characters, as
+// DOS programs count them; only a name or path on the host, which is taken
+// whole up to the host's PATH_MAX (dos::path_capacity), holds more.
 #pragma once
 
 #include <stdint.h>
@@ -47,11 +49,22 @@ constexpr Text hex_digits = "0123456789ABCDEF";
 
 constexpr char upper_char(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
+// A length byte, or two for a text longer than 255 characters.
+template <bool Long>
+struct TextLength {
+    using Type = uint8_t;
+};
+template <>
+struct TextLength<true> {
+    using Type = uint16_t;
+};
+
 template <int Max>
 struct ShortText {
-    static_assert(Max > 0 && Max <= 255, "a short string holds at most 255 characters");
+    using Length = typename TextLength<(Max > 255)>::Type;
+    static_assert(Max > 0 && Max <= 0xFFFF, "a text's length fits its length field");
 
-    uint8_t length = 0;
+    Length length = 0;
     char chars[Max] = {};
 
     constexpr ShortText() = default;
@@ -80,7 +93,7 @@ struct ShortText {
     }
     // Keeps the first n characters.
     constexpr void cut(int n) {
-        if (n >= 0 && n < length) length = uint8_t(n);
+        if (n >= 0 && n < length) length = Length(n);
     }
     // Drops the first n characters.
     constexpr void drop_front(int n) {
@@ -90,6 +103,6 @@ struct ShortText {
             return;
         }
         for (int i = n; i < length; ++i) chars[i - n] = chars[i];
-        length = uint8_t(length - n);
+        length = Length(length - n);
     }
 };

@@ -17,7 +17,7 @@ constexpr int drive_number(char drive) { return drive - 'A' + 1; }  // for 36h a
 
 // "X:\" and the directory as 47h gives it (without drive and leading backslash).
 bool return_to_directory(char drive, Text directory) {
-    ShortText<68> path;
+    ShortText<3 + dos::DirectoryText::capacity()> path;
     path.append(drive);
     path.append(":\\");
     path.append(directory);
@@ -35,13 +35,13 @@ bool drive_is_ready(char drive) {
 
 bool path_exists(char drive, Text path) {
     const int saved_drive = dos::current_drive();
-    ShortText<64> saved_current, saved_target;
+    dos::DirectoryText saved_current, saved_target;
     if (dos::get_current_directory(0, saved_current) != dos::no_error ||
         dos::get_current_directory(drive_number(drive), saved_target) != dos::no_error)
         return false;
 
     dos::select_drive(drive - 'A');
-    ShortText<42> target;
+    ShortText<2 + dos::path_capacity(40)> target;
     target.append(drive);
     target.append(':');
     target.append(path);

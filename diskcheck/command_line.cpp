@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int word_limit = 40;
-
 bool is_invalid_path_character(char c) {
     const uint8_t code = uint8_t(c);
     return code <= 0x14 || code >= 0x80 || find_text("\"+,./:;<=>[]|", Text(&c, 1)) >= 0;
@@ -32,7 +30,7 @@ Command read_command_line() {
     if (same_text(first, "/M")) {
         command.job = Job::memory;
     } else {
-        ShortText<word_limit> drive = first;
+        ShortText<word_length> drive = first;
         if (drive.length == 2 && drive[1] == ':') drive.cut(1);
         if (drive.length != 1 || drive[0] < 'A' || drive[0] > 'Z') {
             command.job = Job::invalid_drive;
@@ -44,7 +42,7 @@ Command read_command_line() {
 
     if (count < 2) return command;
     command.second_word = true;
-    const ShortText<word_limit> second = upper_case(argument_word(2));
+    const ShortText<word_length> second = upper_case<word_length>(argument_word(2));
     if (read_byte_count(second, command.space)) return command;
     if (command.job == Job::memory) {
         command.job = Job::invalid_option;

@@ -25,7 +25,7 @@ void select_drive(int drive) {
     dos_calls::call_dos(r);
 }
 
-int get_current_directory(int drive, ShortText<64>& directory) {
+int get_current_directory(int drive, DirectoryText& directory) {
     char buffer[64];
     dos_calls::Registers r;
     r.ax = 0x4700;

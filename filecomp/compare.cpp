@@ -7,7 +7,11 @@ namespace {
 
 enum class Measure { age, size };
 
-using Name = ShortText<80>;
+// A name as compared, searched and echoed: cut on DOS at 80 characters, of
+// which the search sees 79; on the host whole.
+using Name = ShortText<dos::path_capacity(80)>;
+constexpr int searched_length = dos::path_capacity(79);
+constexpr int directory_part_length = dos::path_capacity(67);
 
 int32_t seconds_of_day(const dos::FileStamp& s) { return int32_t(s.hour) * 3600 + s.minute * 60 + s.second; }
 
@@ -17,10 +21,10 @@ bool better(const dos::FindRecord& match, const dos::FindRecord& choice, Measure
 }
 
 bool pick(Text name, dos::FindRecord& choice, Measure measure) {
-    const Name mask = upper_case(name);
+    const Name mask = upper_case<Name::capacity()>(name);
     choice = {};
     dos::FindRecord match;
-    if (dos::find_first(mask.text().first(79), dos::attribute_archive, match) != dos::no_error) {
+    if (dos::find_first(mask.text().first(searched_length), dos::attribute_archive, match) != dos::no_error) {
         write_out("No file matching ");
         write_out_line(mask);
         return false;
@@ -31,11 +35,11 @@ bool pick(Text name, dos::FindRecord& choice, Measure measure) {
     return true;
 }
 
-// Everything up to and including the last directory separator, at most 67 characters.
+// Everything up to and including the last directory separator (on DOS at most 67 characters).
 Text directory_part(Text name) {
     int end = name.length;
     while (end > 0 && !dos::ends_directory_part(name[end - 1])) --end;
-    return name.first(end < 67 ? end : 67);
+    return name.first(end).first(directory_part_length);
 }
 
 bool compare(Text typed1, Text typed2, Measure measure) {

@@ -21,6 +21,7 @@ const panel::Help help = {
     "  batkit keys KEY ...             types keys ahead into the BIOS keyboard buffer\n"
     "  batkit screen [--attributes | --raw]  shows the text screen\n"
     "  batkit video [MODE]             shows or sets the video mode\n"
+    "  batkit --version                shows the version\n"
     "Each command takes --help.\n"};
 
 int run_command(const std::string& name, const panel::Words& words) {
@@ -42,13 +43,15 @@ int main(int argc, char** argv) {
     signal(SIGXFSZ, SIG_IGN);
     std::atexit(panel::finish_standard_output);
     const panel::Words words(argv + 1, argv + argc);
-    if (panel::shows_help(words, help)) return panel::exit_done;
-    if (words.empty()) {
-        host::load_machine_config();
-        return panel::summary_command(words);
+    // The panel's own options are its first word; after a command's name they are the command's.
+    if (!words.empty() && words[0] == "--version") {
+        std::printf("batkit %s\n", BATKIT_VERSION);
+        return panel::exit_done;
     }
-    const panel::Words arguments(words.begin() + 1, words.end());
-    // A command's help needs no PC: the machine directory stays untouched.
+    if (!words.empty() && panel::shows_help({words[0]}, help)) return panel::exit_done;
+    const panel::Words arguments(words.begin() + (words.empty() ? 0 : 1), words.end());
+    // A command's help touches no machine directory.
     if (!panel::asks_for_help(arguments)) host::load_machine_config();
+    if (words.empty()) return panel::summary_command(words);
     return run_command(words[0], arguments);
 }

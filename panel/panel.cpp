@@ -2,13 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace panel {
 
-bool asks_for_help(const Words& words) { return words.size() == 1 && (words[0] == "--help" || words[0] == "-h"); }
+bool asks_for_help(const Words& words) {
+    return std::any_of(words.begin(), words.end(), [](const std::string& w) { return w == "--help" || w == "-h"; });
+}
 
 bool shows_help(const Words& words, const Help& help) {
     if (!asks_for_help(words)) return false;

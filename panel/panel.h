@@ -36,7 +36,7 @@ struct Help {
     const char* usage;        // e.g. "batkit pic [hh]"
     const char* description;  // one or more lines
 };
-// True when the words ask for the help: --help or -h alone.
+// Whether a word asks for the help: --help or -h, anywhere among the words.
 bool asks_for_help(const Words& words);
 // True when the words ask for the help; then it is shown.
 bool shows_help(const Words& words, const Help& help);

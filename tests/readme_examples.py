@@ -8,11 +8,14 @@ command, and the lines after it, up to the next command, are what it prints
 run in order, in one bash per block, as a new user would type them: a fresh
 home directory (so the emulated PC is ~/.local/state/batkit, with the first
 ```ini block of the README as its machine.ini), an empty working directory
-shared by all blocks, and BIN first on PATH. Drive C is a file system of
+shared by all blocks, and BIN first on PATH; in it build/dos is the DOS
+programs built beside BIN, as in the source tree. Drive C is a file system of
 1.44 MB (a tmpfs in a mount namespace of the runner's own), so the free-space
 figures are the README's. A block whose commands need a program that is
-neither in BIN nor on the system is skipped and named. ```sh blocks are
-script fragments: bash must be able to parse them.
+neither in BIN nor on the system (or the DOS programs, where none were built)
+is skipped and named. ```sh blocks are script fragments: bash must be able to
+parse them. Every Debian package the Makefile installs is named in the
+README, in backquotes.
 """
 import os
 import re
@@ -44,6 +47,14 @@ def session(block):
     return steps
 
 
+def unnamed_packages(readme, makefile):
+    """The packages of the Makefile's lists (an entry COMMAND:PACKAGE names PACKAGE) that the README does not name."""
+    with open(makefile) as f:
+        lists = re.findall(r"^[A-Z_]*(?:PACKAGES|TOOLS) :=(.*)$", f.read(), re.M)
+    packages = [entry.rpartition(":")[2] for line in lists for entry in line.split()]
+    return [p for p in packages if f"`{p}`" not in readme]
+
+
 def missing_program(steps, env):
     for command, _ in steps:
         word = command.split()[0]
@@ -73,6 +84,9 @@ def main():
     with open(readme_path) as f:
         readme = f.read()
     failures = 0
+    for package in unnamed_packages(readme, os.path.join(os.path.dirname(os.path.abspath(readme_path)), "Makefile")):
+        print(f"FAIL the Makefile installs {package}, which the README does not name")
+        failures += 1
     for number, fragment in enumerate(blocks(readme, "sh"), 1):
         if subprocess.run(["bash", "-n"], input=fragment, text=True).returncode != 0:
             print(f"FAIL sh block {number} does not parse:\n{fragment}")
@@ -82,7 +96,10 @@ def main():
         home, work = os.path.join(root, "home"), os.path.join(root, "work")
         machine = os.path.join(home, ".local", "state", "batkit")
         os.makedirs(os.path.join(machine, "C"))
-        os.makedirs(work)
+        os.makedirs(os.path.join(work, "build"))
+        dos_programs = os.path.join(os.path.dirname(bin_dir), "dos")
+        if os.path.isdir(dos_programs):
+            os.symlink(dos_programs, os.path.join(work, "build", "dos"))
         with open(os.path.join(machine, "machine.ini"), "w") as f:
             f.write(blocks(readme, "ini")[0])
         subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={DRIVE_C_BYTES},mode=0755", "batkit",
@@ -93,6 +110,8 @@ def main():
         for number, block in enumerate(blocks(readme, "console"), 1):
             steps = session(block)
             absent = missing_program(steps, env)
+            if not absent and "build/dos" in block and not os.path.isdir(dos_programs):
+                absent = "build/dos"
             if absent:
                 print(f"skip console block {number} ({steps[0][0]}): {absent} is not built")
                 continue

@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <vector>
 
+#include "../../common/services.h"
 #include "drive_answers.h"
 #include "drives.h"
 
@@ -18,6 +20,11 @@ using Names = std::vector<std::string>;
 constexpr int resolution_budget = 256;
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// The programs hand over names and paths whole up to PATH_MAX; one that long
+// or longer (it may have been cut there) is not found, never taken in part.
+static_assert(dos::host_path_max == PATH_MAX);
+bool too_long(Text dos_path) { return dos_path.length >= PATH_MAX; }
 
 std::string joined(const std::string& directory, const std::string& name) {
     if (directory.empty()) return name;
@@ -89,6 +96,7 @@ void add_names(Names& names, Text path, bool within_drive) {
 }  // namespace
 
 bool resolve_path(Text dos_path, std::string& host_path, int* drive_used) {
+    if (too_long(dos_path)) return false;
     Text rest = dos_path;
     int drive = -1;
     if (rest.length >= 2 && is_letter(rest[0]) && rest[1] == ':') {
@@ -119,6 +127,7 @@ bool resolve_path(Text dos_path, std::string& host_path, int* drive_used) {
 }
 
 bool resolve_directory_and_name(Text dos_path, std::string& host_directory, std::string& name) {
+    if (too_long(dos_path)) return false;
     int split = dos_path.length;
     while (split > 0 && !is_separator(dos_path[split - 1]) && !(split == 2 && dos_path[1] == ':')) --split;
     name.assign(dos_path.chars + split, dos_path.length - split);

@@ -17,6 +17,7 @@ namespace host {
 // nothing are kept as typed. `drive` is the drive named ("X:" or "\"), or -1
 // for a host path. False when that drive does not exist or does not answer
 // (drive_answers.h); that is asked before anything else touches the drive.
+// False too for a path of PATH_MAX characters or more.
 bool resolve_path(Text dos_path, std::string& host_path, int* drive = nullptr);
 
 // The directory part of a mask resolved as above, and the last name left as it is.

@@ -50,11 +50,11 @@ void select_drive(int drive) {
     if (!host::drive_root(drive).empty()) host::select_drive(drive);
 }
 
-int get_current_directory(int drive, ShortText<64>& directory) {
+int get_current_directory(int drive, DirectoryText& directory) {
     const int letter = drive_letter_index(drive);
     if (!host::drive_answers(letter)) return error_invalid_drive;
     std::string current = host::drive_current_directory(letter);
-    // A directory too deep to be handed over in DOS's 64 characters could not be returned to.
+    // A directory too long to be handed over whole could not be returned to.
     if (current.size() > size_t(directory.capacity())) return error_path_not_found;
     std::replace(current.begin(), current.end(), '/', '\\');
     directory.assign({current.data(), int(current.size())});

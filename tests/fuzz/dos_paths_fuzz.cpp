@@ -51,11 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (dos::open_file(path, file) == dos::no_error) dos::close_file(file);
 
     // Drive C's current directory, as 47h hands it over, leads back to it.
-    ShortText<64> current;
+    dos::DirectoryText current;
     constexpr int drive_c = 3;
     if (dos::change_directory(path) == dos::no_error &&
         dos::get_current_directory(drive_c, current) == dos::no_error) {
-        ShortText<68> back = Text("C:\\");
+        ShortText<3 + dos::DirectoryText::capacity()> back = Text("C:\\");
         back.append(current);
         if (dos::change_directory(back) != dos::no_error) std::abort();
     }

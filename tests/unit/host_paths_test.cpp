@@ -1,5 +1,7 @@
+#include <climits>
 #include <string>
 
+#include "../../common/services.h"
 #include "../../host/machine/paths.h"
 #include "host_fixture.h"
 
@@ -47,6 +49,24 @@ TEST_F(HostPaths, ManySpellingsAtManyLevelsCostABoundedSearch) {
     std::string host_path;
     ASSERT_TRUE(host::resolve_path({typed.data(), int(typed.size())}, host_path));
     EXPECT_TRUE(host_path.ends_with("/missing"));
+}
+
+// A mask of PATH_MAX characters may be one cut there: "*" would match every
+// file where the whole name matches none.
+TEST_F(HostPaths, APathOfPathMaxCharactersOrMoreIsNotFound) {
+    start_machine("");
+    make_file("C/f");
+    const std::string longest = "C:\\" + std::string(PATH_MAX - 4, '*');
+    const std::string too_long = longest + "x";
+    std::string host_path, directory, name;
+    dos::FindRecord record;
+    EXPECT_TRUE(host::resolve_directory_and_name({longest.data(), int(longest.size())}, directory, name));
+    EXPECT_EQ(dos::find_first({longest.data(), int(longest.size())}, dos::attribute_archive, record), dos::no_error);
+    EXPECT_EQ(dos::find_next(record), dos::error_no_more_files);
+    EXPECT_FALSE(host::resolve_path({too_long.data(), int(too_long.size())}, host_path));
+    EXPECT_FALSE(host::resolve_directory_and_name({too_long.data(), int(too_long.size())}, directory, name));
+    EXPECT_EQ(dos::find_first({too_long.data(), int(too_long.size())}, dos::attribute_archive, record),
+              dos::error_path_not_found);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 using TovrinChecks = EmulatedMachine;
 
 std::string current_directory(int drive) {
-    ShortText<64> directory;
+    dos::DirectoryText directory;
     EXPECT_EQ(dos::get_current_directory(drive, directory), dos::no_error);
     return std::string(directory.chars, directory.length);
 }

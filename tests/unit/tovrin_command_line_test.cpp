@@ -58,8 +58,9 @@ TEST(TovrinCommandLine, ReadsEachForm) {
         {"d \\", Job::disk, 'D', -1, ""},
         {"d \\\\", Job::disk, 'D', -1, "\\"},
         {"d w*?\x7f~", Job::disk, 'D', -1, "W*?\x7f~"},
+        // Whole on the host, where DOS cuts at 40 characters.
         {"d abcdefghij\\abcdefghij\\abcdefghij\\abcdefghij\\", Job::disk, 'D', -1,
-         "ABCDEFGHIJ\\ABCDEFGHIJ\\ABCDEFGHIJ\\ABCDEFG"},
+         "ABCDEFGHIJ\\ABCDEFGHIJ\\ABCDEFGHIJ\\ABCDEFGHIJ"},
         {"d dos.old", Job::invalid_path_character, 'D', -1, ""},
         {"d c:\\dos", Job::invalid_path_character, 'D', -1, ""},
         {"d a/b", Job::invalid_path_character, 'D', -1, ""},

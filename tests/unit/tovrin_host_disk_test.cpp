@@ -77,7 +77,7 @@ TEST_F(HostDisk, CurrentDirectoriesAreKeptPerDrive) {
     map_drives("D = D\ncurrent = D\n");
     std::filesystem::create_directories("D/Alpha/Beta");
     std::filesystem::create_directories("C/ONE");
-    ShortText<64> directory;
+    dos::DirectoryText directory;
     EXPECT_EQ(dos::get_current_directory(0, directory), dos::no_error);
     EXPECT_EQ(directory.length, 0);
     EXPECT_EQ(dos::change_directory("alpha\\beta"), dos::error_path_not_found);  // the working directory is outside D
@@ -99,12 +99,13 @@ TEST_F(HostDisk, CurrentDirectoriesAreKeptPerDrive) {
     EXPECT_EQ(std::string(directory.chars, directory.length), "Alpha\\Beta");
     std::filesystem::current_path("..");
 
-    // One that DOS could not hand over in its 64 characters is refused, not cut.
+    // One longer than DOS's 64 characters is handed over whole.
     const std::string deep = "D/" + std::string(40, 'a') + "/" + std::string(40, 'b');
     std::filesystem::create_directories(deep);
     const std::string dos_path = "D:\\" + deep.substr(2);
     EXPECT_EQ(dos::change_directory(Text(dos_path.data(), int(dos_path.size()))), dos::no_error);
-    EXPECT_NE(dos::get_current_directory(0, directory), dos::no_error);
+    EXPECT_EQ(dos::get_current_directory(0, directory), dos::no_error);
+    EXPECT_EQ(std::string(directory.chars, directory.length), std::string(40, 'a') + "\\" + std::string(40, 'b'));
 }
 
 TEST_F(HostDisk, SelectingADriveThatIsNotThereChangesNothing) {
