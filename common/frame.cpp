@@ -132,14 +132,14 @@ bool read_byte_count(Text text, int64_t& value) {
     return true;
 }
 
-void show_help(Text banner, const Text* help_lines, int line_count) {
+int show_help(Text banner, const Text* help_lines, int line_count) {
     const HelpOption option = help_option();
     write_out(banner);
     write_out(credit_line());
     write_out_line(".");
-    if (option == HelpOption::version) end_program(exit_done);
+    if (option == HelpOption::version) return exit_done;
     for (int i = 0; i < line_count; ++i) write_out_line(help_lines[i]);
-    end_program(option == HelpOption::help ? exit_done : exit_refused);
+    return option == HelpOption::help ? exit_done : exit_refused;
 }
 
 void end_program(int code) { dos::terminate(code); }

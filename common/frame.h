@@ -9,7 +9,9 @@ constexpr int exit_done = 0;       // job done, or the tested condition holds
 constexpr int exit_refused = 1;    // help shown, argument refused, or condition fails
 constexpr int exit_broken_off = 255;
 
-// Each program defines this; it runs the program and returns its exit code.
+// Each program defines this: its driver reads the command line into the job
+// to do (and the few values the job needs), does it, and returns the job's
+// exit code, with which the backend ends the run.
 int run_program();
 
 // Argument words, as the platform makes them (dos::command_word_count).
@@ -19,6 +21,11 @@ Text argument_word(int n);
 // True when word 1 is exactly "?", and on the host also when the only word
 // is --help, -h or --version.
 bool help_word_given();
+// True when the word is a slash and the letter, the letter in either case:
+// "/s" and "/S" for 'S'. The letter is given in upper case.
+constexpr bool is_switch(Text word, char letter) {
+    return word.length == 2 && word[0] == '/' && upper_char(word[1]) == letter;
+}
 
 ShortText<255> upper_case(Text text);
 
@@ -35,13 +42,13 @@ bool read_whole_number(Text text, int32_t& value);
 // magnitude up to 9223372036854775807.
 bool read_byte_count(Text text, int64_t& value);
 
-// Prints the banner, the credit line and ".", then each help line, and ends
-// the program with exit code 1. Asked by --help or -h (host), the same with
-// exit code 0; by --version, the first line alone with exit code 0.
-[[noreturn]] void show_help(Text banner, const Text* help_lines, int line_count);
+// Prints the banner, the credit line and ".", then each help line; the exit
+// code 1. Asked by --help or -h (host), the same with exit code 0; by
+// --version, the first line alone with exit code 0.
+int show_help(Text banner, const Text* help_lines, int line_count);
 template <int N>
-[[noreturn]] void show_help(Text banner, const Text (&help_lines)[N]) {
-    show_help(banner, help_lines, N);
+int show_help(Text banner, const Text (&help_lines)[N]) {
+    return show_help(banner, help_lines, N);
 }
 
 // Ends the run at once; everything written so far reaches standard output.

@@ -72,16 +72,17 @@ ShortText<8> right_justify(Text text, int width) {
     return justified;
 }
 
-void ascii_table() {
+int ascii_table() {
     if (!is_text_mode(current_video_mode())) {
         write_out_line_now("System must be in text mode.");
-        end_program(exit_refused);
+        return exit_refused;
     }
     clear_screen();
     put_control_characters();
     put_entries(32, 83, 19, 12, 18);
-    if (prompt_and_wait() == escape) return;
+    if (prompt_and_wait() == escape) return exit_done;
     clear_screen();
     put_entries(84, 254, 1, top_row, 10);
     prompt_and_wait();
+    return exit_done;
 }

@@ -60,7 +60,7 @@ ShortText<24> key_line(uint8_t scan, uint8_t character) {
     return line;
 }
 
-void key_code_display(KeySource source) {
+int key_code_display(KeySource source) {
     write_header(source);
     KeyReading key;
     do {
@@ -68,5 +68,5 @@ void key_code_display(KeySource source) {
         write_out_line_now(key_line(key.scan, key.character));
     } while (key.last_byte != escape);
     write_out_line_now();
-    end_program(exit_done);
+    return exit_done;
 }

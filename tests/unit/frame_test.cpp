@@ -46,6 +46,14 @@ TEST(ReadWholeNumber, AcceptsAndRefuses) {
     }
 }
 
+TEST(Switches, AreASlashAndTheLetterInEitherCaseAlone) {
+    EXPECT_TRUE(is_switch("/S", 'S'));
+    EXPECT_TRUE(is_switch("/s", 'S'));
+    EXPECT_TRUE(is_switch("/7", '7'));
+    for (const Text word : {Text("S"), Text("/"), Text("/SS"), Text("-S"), Text("\\S"), Text("/T"), Text("")})
+        EXPECT_FALSE(is_switch(word, 'S')) << str(word);
+}
+
 TEST(DecimalText, WritesEveryValue) {
     EXPECT_EQ(str(decimal_text(0)), "0");
     EXPECT_EQ(str(decimal_text(7)), "7");
