@@ -52,7 +52,9 @@ int divide_by_ten(uint64_t& value) {
     return int(remainder);
 }
 
-int hex_digit_value(char c) {
+// Called by the readers below through this local copy, which the 16-bit
+// build calls with its argument in a register.
+int digit_value(char c) {
     if (is_digit(c)) return c - '0';
     const char upper = upper_char(c);
     if (upper >= 'A' && upper <= 'F') return upper - 'A' + 10;
@@ -76,7 +78,7 @@ bool read_number(Text text, Unsigned& pattern) {
         int significant = 0;
         if (i >= text.length) return false;
         for (; i < text.length; ++i) {
-            const int digit = hex_digit_value(text[i]);
+            const int digit = digit_value(text[i]);
             if (digit < 0) return false;
             if (magnitude != 0 || digit != 0) ++significant;
             if (significant > most_hex_digits) return false;
@@ -97,6 +99,8 @@ bool read_number(Text text, Unsigned& pattern) {
 }
 
 }  // namespace
+
+int hex_digit_value(char c) { return digit_value(c); }
 
 ShortText<20> decimal_text(int64_t value) {
     // The magnitude as unsigned, so that the most negative value needs no special case.

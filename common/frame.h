@@ -33,6 +33,8 @@ void write_out(Text text);
 void write_out_line(Text text = {});
 
 ShortText<20> decimal_text(int64_t value);
+// The value of a hexadecimal digit in either case; -1 for any other character.
+int hex_digit_value(char c);
 
 // Optional blanks, an optional sign, then decimal digits or "$" and up to
 // eight significant hexadecimal digits; nothing after the last digit.

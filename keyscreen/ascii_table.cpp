@@ -2,7 +2,6 @@
 // stored into video memory, so that control characters show as glyphs.
 #include "../common/frame.h"
 #include "grids.h"
-#include "hex_digits.h"
 #include "output.h"
 #include "screen.h"
 #include "video_memory.h"
@@ -22,7 +21,7 @@ constexpr Text control_names[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "A
 ShortText<30> code_text(int code) {
     ShortText<30> text = right_justify(decimal_text(code), 3);
     text.append(' ');
-    text.append(hex_byte(uint8_t(code)));
+    text.append(hex_text<2>(uint8_t(code)));
     text.append(' ');
     text.append(char(code));
     return text;

@@ -2,7 +2,6 @@
 // screen output in each attribute.
 #include "../common/frame.h"
 #include "grids.h"
-#include "hex_digits.h"
 #include "output.h"
 #include "screen.h"
 #include "video_memory.h"

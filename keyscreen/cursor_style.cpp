@@ -2,7 +2,6 @@
 
 #include "../common/frame.h"
 #include "../common/services.h"
-#include "hex_digits.h"
 #include "screen.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "../common/frame.h"
 #include "../common/services.h"
-#include "hex_digits.h"
 #include "output.h"
 
 namespace {
@@ -53,9 +52,9 @@ ShortText<24> key_line(uint8_t scan, uint8_t character) {
     line.append(" : ");
     line.append(decimal_text(character));
     line.append("  (hex ");
-    line.append(hex_byte(scan));
+    line.append(hex_text<2>(scan));
     line.append(" : ");
-    line.append(hex_byte(character));
+    line.append(hex_text<2>(character));
     line.append(")");
     return line;
 }

@@ -31,16 +31,15 @@ bool known_section(const std::string& section) {
 }  // namespace
 
 std::string quotable(const std::string& text, size_t shown) {
-    static const char digits[] = "0123456789ABCDEF";
     std::string out;
     for (size_t i = 0; i < text.size() && i < shown; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x20 && c < 0x7F && c != '\\') {
             out += char(c);
         } else {
+            const ShortText<2> digits = hex_text<2>(c);
             out += "\\x";
-            out += digits[c >> 4];
-            out += digits[c & 15];
+            out.append(digits.chars, digits.length);
         }
     }
     if (text.size() > shown) out += "...";
