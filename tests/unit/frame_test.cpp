@@ -11,10 +11,9 @@
 #include "../../common/services.h"
 #include "../../common/text_file.h"
 #include "host_fixture.h"
+#include "text_string.h"
 
 namespace {
-
-std::string str(Text t) { return std::string(t.chars, t.length); }
 
 struct NumberCase {
     const char* text;

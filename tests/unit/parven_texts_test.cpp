@@ -5,10 +5,9 @@
 #include "../../serial/hex_text.h"
 #include "../../serial/port_description.h"
 #include "../../serial/port_statement.h"
+#include "text_string.h"
 
 namespace {
-
-std::string str(Text t) { return std::string(t.chars, t.length); }
 
 TEST(ParvenHexText, WordsAddressesAndValues) {
     EXPECT_EQ(str(hex_text<4>(0x03F8)), "03F8");
