@@ -66,10 +66,17 @@ uninstall:
 	@rmdir $(DESTDIR)$(PREFIX)/share/batkit/dos $(DESTDIR)$(PREFIX)/share/batkit 2>/dev/null || true
 
 # An install into a scratch directory and the uninstall after it, which must leave no file behind.
+# Each program built ($(BUILD)/programs.txt) and the front panel: the program, its manual page and
+# its DOS program, where the DOS ones were built.
 install-test:
 	@stage=$$(mktemp -d) && \
 	$(MAKE) --no-print-directory -s install DESTDIR=$$stage >/dev/null && \
-	for file in bin/kelvo share/man/man1/kelvo.1 share/man/man5/batkit-machine.5 share/batkit/dos/KELVO.COM; do \
+	expected="bin/batkit share/man/man1/batkit.1 share/man/man5/batkit-machine.5" && \
+	for program in $$(cat $(BUILD)/programs.txt); do \
+	  expected="$$expected bin/$$program share/man/man1/$$program.1"; \
+	  if [ -d $(BUILD)/dos ]; then expected="$$expected share/batkit/dos/$$(echo $$program | tr a-z A-Z).COM"; fi; \
+	done && \
+	for file in $$expected; do \
 	  [ -f $$stage$(PREFIX)/$$file ] || { echo "make install did not install $$file"; exit 1; }; done && \
 	$(MAKE) --no-print-directory -s uninstall DESTDIR=$$stage >/dev/null && \
 	left=$$(find $$stage -type f) && rm -rf $$stage && \
