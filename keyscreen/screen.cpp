@@ -6,6 +6,9 @@
 namespace {
 
 constexpr int rows = 25;
+// A text attribute: bits 0-3 the foreground colour, 4-6 the background, 7 blink.
+constexpr uint8_t foreground_bits = 0x0F;
+constexpr uint8_t background_bits = 0x70;
 constexpr uint8_t blink = 0x80;
 // The BIOS sets bit 7 of 0040:0071 on Ctrl-Break (on the host only the front
 // panel sets it: no terminal sends Ctrl-Break).
@@ -95,11 +98,13 @@ void move_cursor(int column, int row) {
 }
 
 void set_text_color(int color) {
-    if (color > 15) color = (color & 15) + blink;
-    attribute = uint8_t((attribute & 0x70) | color);
+    if (color > 15) color = (color & foreground_bits) + blink;
+    attribute = uint8_t((attribute & background_bits) | color);
 }
 
-void set_text_background(int color) { attribute = uint8_t((attribute & 0x8F) | ((color & 7) * 16)); }
+void set_text_background(int color) {
+    attribute = uint8_t((attribute & (blink | foreground_bits)) | ((color & 7) * 16));
+}
 
 void normal_video() { attribute = normal_attribute; }
 
