@@ -99,6 +99,15 @@ def refuse_unknown(where, given, known):
         raise SystemExit(f"run_cases.py: {where}: unknown key {', '.join(repr(k) for k in unknown)}")
 
 
+def check_entries(where, part):
+    """The keys of a case's or a step's files, after, mounts and screen."""
+    for key, known in ENTRY_KEYS.items():
+        for entry in part.get(key, []):
+            refuse_unknown(f"{where}, {key}", entry, known)
+    if isinstance(part.get("screen"), dict):
+        refuse_unknown(f"{where}, screen", part["screen"], SCREEN_KEYS)
+
+
 def check_keys(path, table):
     """Refuses a key that the runner does not know, naming the table, the case, the step and the key."""
     name = os.path.basename(path)
@@ -107,14 +116,10 @@ def check_keys(path, table):
         where = f"{name}: case {case.get('name')!r}"
         steps = case.get("steps", [])
         refuse_unknown(where, case, CASE_KEYS if steps else CASE_KEYS | STEP_KEYS)
-        for step_where, step in [(where, case)] + [(f"{where}, step {n}", step) for n, step in enumerate(steps, 1)]:
-            if step is not case:
-                refuse_unknown(step_where, step, STEP_KEYS)
-            for key, known in ENTRY_KEYS.items():
-                for entry in step.get(key, []):
-                    refuse_unknown(f"{step_where}, {key}", entry, known)
-            if isinstance(step.get("screen"), dict):
-                refuse_unknown(f"{step_where}, screen", step["screen"], SCREEN_KEYS)
+        check_entries(where, case)
+        for number, step in enumerate(steps, 1):
+            refuse_unknown(f"{where}, step {number}", step, STEP_KEYS)
+            check_entries(f"{where}, step {number}", step)
 
 
 def load_cases(path):
