@@ -4,7 +4,7 @@
 file(GLOB FRONT_PANEL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/panel/*.cpp)
 list(REMOVE_ITEM FRONT_PANEL_SOURCES ${CMAKE_SOURCE_DIR}/panel/main.cpp)
 add_library(front_panel STATIC ${FRONT_PANEL_SOURCES})
-target_link_libraries(front_panel PUBLIC host_backend frame)
+target_link_libraries(front_panel PUBLIC frame host_backend)
 add_executable(batkit ${CMAKE_SOURCE_DIR}/panel/main.cpp)
 target_link_libraries(batkit PRIVATE front_panel)
 # batkit --version shows the package's version, the first of its changelog.

@@ -2,7 +2,8 @@
 # driver (run_program) is FOLDER/NAME.cpp and whose other files are its
 # logic. Nothing happens while the folder has no driver yet, or when
 # BATKIT_PROGRAMS names other programs. Builds:
-#   NAME          the host program, build/bin/NAME
+#   NAME          the host program, build/bin/NAME, from NAME_driver
+#   NAME_driver   the driver's object, which other host programs of NAME's link too
 #   NAME_logic    the logic less the driver, which the unit tests link
 #   the freestanding and seam checks of its code, for the host and for DOS
 #   NAME_dos      build/dos/NAME.COM, where the toolchain makes 16-bit code
@@ -16,7 +17,8 @@ function(add_batkit_program program folder)
   set(logic ${sources})
   list(REMOVE_ITEM logic ${driver})
 
-  add_executable(${program} ${driver} host/services/main.cpp)
+  add_library(${program}_driver OBJECT ${driver})
+  add_executable(${program} $<TARGET_OBJECTS:${program}_driver> $<TARGET_OBJECTS:host_main>)
   if(logic)
     add_library(${program}_logic STATIC ${logic})
     target_link_libraries(${program} PRIVATE ${program}_logic)

@@ -48,7 +48,9 @@ int divide_by_ten(uint64_t& value) {
     return int(remainder);
 }
 
-int hex_digit_value(char c) {
+// Called by the readers below through this local copy, which the 16-bit
+// build calls with its argument in a register.
+int digit_value(char c) {
     if (is_digit(c)) return c - '0';
     const char upper = upper_char(c);
     if (upper >= 'A' && upper <= 'F') return upper - 'A' + 10;
@@ -72,7 +74,7 @@ bool read_number(Text text, Unsigned& pattern) {
         int significant = 0;
         if (i >= text.length) return false;
         for (; i < text.length; ++i) {
-            const int digit = hex_digit_value(text[i]);
+            const int digit = digit_value(text[i]);
             if (digit < 0) return false;
             if (magnitude != 0 || digit != 0) ++significant;
             if (significant > most_hex_digits) return false;
@@ -93,6 +95,8 @@ bool read_number(Text text, Unsigned& pattern) {
 }
 
 }  // namespace
+
+int hex_digit_value(char c) { return digit_value(c); }
 
 ShortText<20> decimal_text(int64_t value) {
     // The magnitude as unsigned, so that the most negative value needs no special case.
@@ -128,14 +132,14 @@ bool read_byte_count(Text text, int64_t& value) {
     return true;
 }
 
-void show_help(Text banner, const Text* help_lines, int line_count) {
+int show_help(Text banner, const Text* help_lines, int line_count) {
     const HelpOption option = help_option();
     write_out(banner);
     write_out(credit_line());
     write_out_line(".");
-    if (option == HelpOption::version) end_program(exit_done);
+    if (option == HelpOption::version) return exit_done;
     for (int i = 0; i < line_count; ++i) write_out_line(help_lines[i]);
-    end_program(option == HelpOption::help ? exit_done : exit_refused);
+    return option == HelpOption::help ? exit_done : exit_refused;
 }
 
 void end_program(int code) { dos::terminate(code); }

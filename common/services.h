@@ -167,8 +167,6 @@ namespace bios {
 
 uint16_t read_key();                       // 16h/00h: scan code high, character low
 bool key_waiting();                        // 16h/01h
-// Ctrl-Break was pressed since the last call (0040:0071 bit 7, cleared as it is read).
-bool take_break_flag();
 void set_cursor_shape(uint8_t start_line, uint8_t end_line);  // 10h/01h
 uint16_t cursor_shape();                   // 10h/03h: start line high, end line low
 uint8_t video_mode();                      // 10h/0Fh

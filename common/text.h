@@ -106,3 +106,13 @@ struct ShortText {
         length = Length(length - n);
     }
 };
+
+// The last Digits (1 to 8) hexadecimal digits of the value, most
+// significant first, leading zeros kept: hex_text<4>(0x3F8) is "03F8".
+template <int Digits>
+constexpr ShortText<Digits> hex_text(uint32_t value) {
+    static_assert(Digits >= 1 && Digits <= 8, "a 32-bit value has at most eight hexadecimal digits");
+    ShortText<Digits> text;
+    for (int shift = 4 * (Digits - 1); shift >= 0; shift -= 4) text.append(hex_digits[value >> shift & 15]);
+    return text;
+}

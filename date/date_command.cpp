@@ -52,28 +52,28 @@ void write_labelled(Text label, Text value) {
     write_out_line(value);
 }
 
-[[noreturn]] void show_days_between() {
+int show_days_between() {
     const double difference = date_to_serial(first_date, midnight) - date_to_serial(second_date, midnight);
     write_labelled("Starting date: ", full_date_text(first_date));
     write_labelled("Ending date:   ", full_date_text(second_date));
     write_labelled("Days between:  ", decimal_text(rounded((difference < 0 ? -difference : difference) / 86400)));
-    end_program(exit_done);
+    return exit_done;
 }
 
 }  // namespace
 
-void show_time_and_date() {
+int show_time_and_date() {
     const ShortText<7> time = time12_text();
     write_out("The time is ");
     write_out(time[0] == '0' ? time.text().from(1) : time.text());
     write_labelled(" on ", full_date_text(today_text()));
-    end_program(exit_done);
+    return exit_done;
 }
 
-void run_date_command() {
+int run_date_command() {
     classify_arguments();
     if (first_date.empty()) first_date = today_text();
-    if (!second_date.empty()) show_days_between();
+    if (!second_date.empty()) return show_days_between();
 
     second_date = first_date;
     if (day_offset != 0)
@@ -87,5 +87,5 @@ void run_date_command() {
     } else {
         write_labelled("Requested date is ", full_date_text(second_date));
     }
-    end_program(exit_done);
+    return exit_done;
 }

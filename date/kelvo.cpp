@@ -37,15 +37,27 @@ constexpr Text help_lines[] = {
 // One to three characters, the first a letter.
 bool is_month_word(Text word) { return word.length <= 3 && upper_char(word[0]) >= 'A' && upper_char(word[0]) <= 'Z'; }
 
+enum class Job { time_and_date, help, month_calendar, pause, set_date, date_command };
+
+// The job of the command line, by the fixed order of tests.
+Job job_of(Text first) {
+    if (argument_count() == 0) return Job::time_and_date;
+    if (help_word_given()) return Job::help;
+    if (argument_count() == 2 && is_month_word(first)) return Job::month_calendar;
+    if (is_switch(first, 'P')) return Job::pause;
+    if (is_switch(first, 'S')) return Job::set_date;
+    return Job::date_command;
+}
+
 }  // namespace
 
 int run_program() {
-    if (argument_count() == 0) show_time_and_date();
-    if (help_word_given()) show_help(banner, help_lines);
-    const Text first = argument_word(1);
-    if (argument_count() == 2 && is_month_word(first)) show_month_calendar(first, argument_word(2));
-    const ShortText<255> option = upper_case(first);
-    if (same_text(option, "/P")) pause_seconds(argument_word(2));
-    if (same_text(option, "/S")) set_date_from_state(argument_word(2));
-    run_date_command();
+    const Text first = argument_word(1), second = argument_word(2);
+    const Job job = job_of(first);
+    if (job == Job::time_and_date) return show_time_and_date();
+    if (job == Job::help) return show_help(banner, help_lines);
+    if (job == Job::month_calendar) return show_month_calendar(first, second);
+    if (job == Job::pause) return pause_seconds(second);
+    if (job == Job::set_date) return set_date_from_state(second);
+    return run_date_command();
 }

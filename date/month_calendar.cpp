@@ -57,7 +57,7 @@ int first_weekday(int year, int month) {
 
 int days_in_month(int year, int month) { return month_length(month, year % 4 == 0); }
 
-void show_month_calendar(Text month_word, Text year_word) {
+int show_month_calendar(Text month_word, Text year_word) {
     const int month = month_matching(month_word);
     if (month == 0) refuse("Bad month name.");
     int32_t value;
@@ -69,5 +69,5 @@ void show_month_calendar(Text month_word, Text year_word) {
     write_title(year, month);
     write_out_line("Su Mo Tu We Th Fr Sa");
     write_grid(first_weekday(year, month), days_in_month(year, month));
-    end_program(exit_done);
+    return exit_done;
 }

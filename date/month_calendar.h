@@ -9,4 +9,5 @@ int month_matching(Text word);
 int first_weekday(int year, int month);
 int days_in_month(int year, int month);
 
-[[noreturn]] void show_month_calendar(Text month_word, Text year_word);
+// The exit code; a refused month or year ends the run.
+int show_month_calendar(Text month_word, Text year_word);

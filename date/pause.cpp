@@ -9,7 +9,7 @@ int tenths_digit() { return dos::get_time().hundredths / 10; }
 
 }  // namespace
 
-void pause_seconds(Text wait_word) {
+int pause_seconds(Text wait_word) {
     int32_t seconds = 10;
     if (!wait_word.empty() && !read_whole_number(wait_word, seconds)) refuse("Invalid number for wait time value.");
     if (seconds < 1 || seconds > 3600) refuse("Time value out of range.");
@@ -25,5 +25,5 @@ void pause_seconds(Text wait_word) {
         while (tenths_digit() != start_digit) dos::idle_until_next_tenth();
     }
     write_out_line();
-    end_program(exit_done);
+    return exit_done;
 }

@@ -3,5 +3,5 @@
 
 #include "../common/text.h"
 
-// An empty word stands for no word.
-[[noreturn]] void pause_seconds(Text wait_word);
+// An empty word stands for no word. The exit code; a refused number ends the run.
+int pause_seconds(Text wait_word);

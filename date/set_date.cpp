@@ -55,7 +55,7 @@ ShortText<8> date_to_restore(Text stored_date, Text stored_time, Text time_now) 
     return serial_to_text(stored + 86400).text().first(8);
 }
 
-void set_date_from_state(Text date_word) {
+int set_date_from_state(Text date_word) {
     DigitPairs given;
     if (read_date_text(date_word, given)) set_system_date(given.first, given.second, given.third);
 
@@ -65,5 +65,5 @@ void set_date_from_state(Text date_word) {
         set_date_at_positions(date_to_restore(stored_date, stored_time, time24_text()));
     }
     write_state_file();
-    end_program(exit_done);
+    return exit_done;
 }

@@ -14,5 +14,5 @@ void read_state_file(ShortText<8>& stored_date, ShortText<8>& stored_time);
 // stored time: the time now is before it, and not in the hour 00.
 ShortText<8> date_to_restore(Text stored_date, Text stored_time, Text time_now);
 
-// An empty word stands for no word.
-[[noreturn]] void set_date_from_state(Text date_word);
+// An empty word stands for no word. The exit code.
+int set_date_from_state(Text date_word);

@@ -27,7 +27,7 @@ Command read_command_line() {
         return command;
     }
     const ShortText<255> first = upper_case(argument_word(1));
-    if (same_text(first, "/M")) {
+    if (is_switch(first, 'M')) {
         command.job = Job::memory;
     } else {
         ShortText<word_length> drive = first;

@@ -90,19 +90,9 @@ int check_memory(const Command& command) {
 
 int run_program() {
     const Command command = read_command_line();
-    switch (command.job) {
-    case Job::help:
-        show_help(banner, help_lines);
-    case Job::invalid_drive:
-        refuse("Invalid drive.");
-    case Job::invalid_option:
-        refuse("Invalid option.");
-    case Job::invalid_path_character:
-        refuse("Invalid character in path name.");
-    case Job::disk:
-        return check_disk(command);
-    case Job::memory:
-        return check_memory(command);
-    }
-    return exit_refused;
+    if (command.job == Job::help) return show_help(banner, help_lines);
+    if (command.job == Job::invalid_drive) refuse("Invalid drive.");
+    if (command.job == Job::invalid_option) refuse("Invalid option.");
+    if (command.job == Job::invalid_path_character) refuse("Invalid character in path name.");
+    return command.job == Job::disk ? check_disk(command) : check_memory(command);
 }

@@ -6,8 +6,6 @@ namespace bios {
 namespace {
 
 constexpr uint16_t data_area_segment = 0x0040;
-constexpr uint16_t break_flag_offset = 0x71;
-constexpr uint8_t break_flag = 0x80;
 
 dos_calls::Registers video_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
     dos_calls::Registers r;
@@ -41,13 +39,6 @@ bool key_waiting() {
                      :
                      : "memory", "cc");
     return !none;
-}
-
-bool take_break_flag() {
-    const uint8_t flags = read_data_area(break_flag_offset);
-    if ((flags & break_flag) == 0) return false;
-    write_data_area(break_flag_offset, uint8_t(flags & ~break_flag));
-    return true;
 }
 
 void set_cursor_shape(uint8_t start_line, uint8_t end_line) { video_call(0x0100, 0, uint16_t(start_line << 8 | end_line)); }

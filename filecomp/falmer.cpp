@@ -19,13 +19,20 @@ constexpr Text help_lines[] = {
     "  Wildcard name uses largest file matching mask.",
 };
 
+enum class Job { help, compare_by_age, compare_by_size };
+
+// Two names at least; "/S" or "/s" as the third word alone compares by size.
+Job read_command_line() {
+    if (argument_count() < 2 || help_word_given()) return Job::help;
+    return is_switch(argument_word(3), 'S') ? Job::compare_by_size : Job::compare_by_age;
+}
+
 }  // namespace
 
 int run_program() {
-    if (argument_count() < 2 || help_word_given()) show_help(banner, help_lines);
-    const Text option = argument_word(3);
-    const bool by_size = same_text(option, "/S") || same_text(option, "/s");
-    const bool holds = by_size ? compare_by_size(argument_word(1), argument_word(2))
-                               : compare_by_age(argument_word(1), argument_word(2));
+    const Job job = read_command_line();
+    if (job == Job::help) return show_help(banner, help_lines);
+    const Text first = argument_word(1), second = argument_word(2);
+    const bool holds = job == Job::compare_by_size ? compare_by_size(first, second) : compare_by_age(first, second);
     return holds ? exit_done : exit_refused;
 }

@@ -1,5 +1,6 @@
 // The alignment grid: a double frame with a lattice of guide lines over the
 // 80 by 25 cells, stored into video memory along the anti-diagonals.
+#include "../common/frame.h"
 #include "grids.h"
 #include "screen.h"
 #include "video_memory.h"
@@ -41,10 +42,11 @@ void put_diagonal(int x, int y) {
 
 }  // namespace
 
-void alignment_grid() {
+int alignment_grid() {
     for (int x = 1; x <= columns; ++x) put_diagonal(x, 1);
     for (int y = 2; y <= rows; ++y) put_diagonal(columns, y);
     wait_for_any_key();
     move_cursor(columns, rows);
     screen_write_line();
+    return exit_done;
 }

@@ -2,7 +2,6 @@
 // stored into video memory, so that control characters show as glyphs.
 #include "../common/frame.h"
 #include "grids.h"
-#include "hex_digits.h"
 #include "output.h"
 #include "screen.h"
 #include "video_memory.h"
@@ -22,7 +21,7 @@ constexpr Text control_names[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "A
 ShortText<30> code_text(int code) {
     ShortText<30> text = right_justify(decimal_text(code), 3);
     text.append(' ');
-    text.append(hex_byte(uint8_t(code)));
+    text.append(hex_text<2>(uint8_t(code)));
     text.append(' ');
     text.append(char(code));
     return text;
@@ -72,16 +71,17 @@ ShortText<8> right_justify(Text text, int width) {
     return justified;
 }
 
-void ascii_table() {
+int ascii_table() {
     if (!is_text_mode(current_video_mode())) {
         write_out_line_now("System must be in text mode.");
-        end_program(exit_refused);
+        return exit_refused;
     }
     clear_screen();
     put_control_characters();
     put_entries(32, 83, 19, 12, 18);
-    if (prompt_and_wait() == escape) return;
+    if (prompt_and_wait() == escape) return exit_done;
     clear_screen();
     put_entries(84, 254, 1, top_row, 10);
     prompt_and_wait();
+    return exit_done;
 }

@@ -2,7 +2,6 @@
 // screen output in each attribute.
 #include "../common/frame.h"
 #include "grids.h"
-#include "hex_digits.h"
 #include "output.h"
 #include "screen.h"
 #include "video_memory.h"
@@ -13,11 +12,11 @@ constexpr Text background_label = "   BACKGROUND   ";
 
 }  // namespace
 
-void color_grid() {
+int color_grid() {
     clear_screen();
     if (!is_text_mode(current_video_mode())) {
         write_out_line_now("System must be in text mode.");
-        end_program(exit_refused);
+        return exit_refused;
     }
     normal_video();
     screen_write_line("        F O R E G R O U N D");
@@ -34,4 +33,5 @@ void color_grid() {
         const char label[4] = {' ', ' ', ' ', background_label[background]};
         screen_write_line(Text(label, 4));
     }
+    return exit_done;
 }

@@ -2,7 +2,6 @@
 
 #include "../common/frame.h"
 #include "../common/services.h"
-#include "hex_digits.h"
 #include "screen.h"
 
 namespace {
@@ -18,10 +17,13 @@ void report_shape() {
 
 }  // namespace
 
-void cursor_style(Text option) {
+int cursor_style(Text option) {
     int32_t value;
     if (!read_whole_number(option, value)) refuse("Bad number in cursor style.");
     if (value < 0 || value > 255) refuse("Cursor style value out of range.");
-    if (value == report_request) return report_shape();
-    bios::set_cursor_shape(uint8_t(value / 16), uint8_t(value % 16));
+    if (value == report_request)
+        report_shape();
+    else
+        bios::set_cursor_shape(uint8_t(value / 16), uint8_t(value % 16));
+    return exit_done;
 }

@@ -6,4 +6,5 @@
 
 // Sets the shape through INT 10h 01h, or reports it through the screen
 // output; a text that is no number, or a number outside 0 to 255, is refused.
-void cursor_style(Text option);
+// The exit code.
+int cursor_style(Text option);

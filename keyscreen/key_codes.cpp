@@ -2,7 +2,6 @@
 
 #include "../common/frame.h"
 #include "../common/services.h"
-#include "hex_digits.h"
 #include "output.h"
 
 namespace {
@@ -53,14 +52,14 @@ ShortText<24> key_line(uint8_t scan, uint8_t character) {
     line.append(" : ");
     line.append(decimal_text(character));
     line.append("  (hex ");
-    line.append(hex_byte(scan));
+    line.append(hex_text<2>(scan));
     line.append(" : ");
-    line.append(hex_byte(character));
+    line.append(hex_text<2>(character));
     line.append(")");
     return line;
 }
 
-void key_code_display(KeySource source) {
+int key_code_display(KeySource source) {
     write_header(source);
     KeyReading key;
     do {
@@ -68,5 +67,5 @@ void key_code_display(KeySource source) {
         write_out_line_now(key_line(key.scan, key.character));
     } while (key.last_byte != escape);
     write_out_line_now();
-    end_program(exit_done);
+    return exit_done;
 }

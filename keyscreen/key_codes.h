@@ -9,4 +9,5 @@ enum class KeySource { bios, dos_unchecked, dos_checked };  // 16h/00h, 21h/07h,
 // One key's line: "30 : 97  (hex 1E : 61)".
 ShortText<24> key_line(uint8_t scan, uint8_t character);
 
-[[noreturn]] void key_code_display(KeySource source);
+// Until ESC; the exit code.
+int key_code_display(KeySource source);

@@ -39,10 +39,11 @@ void change_if_given(Text argument, Text letter, Text message, uint8_t bit, bool
 
 }  // namespace
 
-void set_lock_keys(Text argument, Text option) {
+int set_lock_keys(Text argument, Text option) {
     if (!valid_lock_letters(option)) refuse("Invalid parameter.");
     change_if_given(argument, "C", "Setting caps lock.", caps_lock, true);
     change_if_given(argument, "c", "Clearing caps lock.", caps_lock, false);
     change_if_given(argument, "N", "Setting num lock.", num_lock, true);
     change_if_given(argument, "n", "Clearing num lock.", num_lock, false);
+    return exit_done;
 }

@@ -6,5 +6,5 @@
 
 // The option text validates (blanks, at most one C and one N, either case);
 // the argument text, as typed, says which change is made. A refusal ends the
-// run with nothing changed.
-void set_lock_keys(Text argument, Text option);
+// run with nothing changed. The exit code.
+int set_lock_keys(Text argument, Text option);

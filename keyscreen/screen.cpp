@@ -6,7 +6,14 @@
 namespace {
 
 constexpr int rows = 25;
+// A text attribute: bits 0-3 the foreground colour, 4-6 the background, 7 blink.
+constexpr uint8_t foreground_bits = 0x0F;
+constexpr uint8_t background_bits = 0x70;
 constexpr uint8_t blink = 0x80;
+// The BIOS sets bit 7 of 0040:0071 on Ctrl-Break (on the host only the front
+// panel sets it: no terminal sends Ctrl-Break).
+constexpr uint16_t break_flag_offset = 0x71;
+constexpr uint8_t break_flag = 0x80;
 
 uint8_t normal_attribute = 0x07;
 uint8_t attribute = 0x07;
@@ -49,9 +56,17 @@ void put_text(Text text) {
     for (int i = 0; i < text.length; ++i) put_character(text[i], cursor);
 }
 
+// Whether Ctrl-Break was pressed since the last look; the flag is cleared.
+bool take_break_flag() {
+    const uint8_t flags = bios::read_data_area(break_flag_offset);
+    if ((flags & break_flag) == 0) return false;
+    bios::write_data_area(break_flag_offset, uint8_t(flags & ~break_flag));
+    return true;
+}
+
 // A Ctrl-Break noted since the last look ends the run, as the break handler would.
 void act_on_break() {
-    if (!bios::take_break_flag()) return;
+    if (!take_break_flag()) return;
     while (bios::key_waiting()) bios::read_key();
     put_text("^C\r\n");
     dos::end_by_break();
@@ -64,7 +79,7 @@ void start_screen() {
     normal_attribute = uint8_t((bios::read_cell_at_cursor() >> 8) & ~blink);
     attribute = normal_attribute;
     // A Ctrl-Break from before this run is not this run's.
-    bios::take_break_flag();
+    take_break_flag();
 }
 
 void clear_screen() {
@@ -83,11 +98,13 @@ void move_cursor(int column, int row) {
 }
 
 void set_text_color(int color) {
-    if (color > 15) color = (color & 15) + blink;
-    attribute = uint8_t((attribute & 0x70) | color);
+    if (color > 15) color = (color & foreground_bits) + blink;
+    attribute = uint8_t((attribute & background_bits) | color);
 }
 
-void set_text_background(int color) { attribute = uint8_t((attribute & 0x8F) | ((color & 7) * 16)); }
+void set_text_background(int color) {
+    attribute = uint8_t((attribute & (blink | foreground_bits)) | ((color & 7) * 16));
+}
 
 void normal_video() { attribute = normal_attribute; }
 

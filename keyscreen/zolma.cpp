@@ -46,26 +46,45 @@ ShortText<argument_text_length> argument_text() {
     return text;
 }
 
+enum class Job {
+    help,
+    bios_key_codes,
+    dos_key_codes,          // 07h
+    checked_dos_key_codes,  // 08h
+    color_grid,
+    alignment_grid,
+    ascii_table,
+    lock_keys,
+    cursor_style,
+};
+
+// The option text is compared whole: "/B" and "X" as two words are no "/B".
+Job job_of(Text option) {
+    if (argument_count() == 0 || help_word_given()) return Job::help;
+    if (is_switch(option, 'B')) return Job::bios_key_codes;
+    if (is_switch(option, '7')) return Job::dos_key_codes;
+    if (is_switch(option, '8')) return Job::checked_dos_key_codes;
+    if (is_switch(option, 'C')) return Job::color_grid;
+    if (is_switch(option, 'G')) return Job::alignment_grid;
+    if (is_switch(option, 'A')) return Job::ascii_table;
+    if (option[0] == 'C' || option[0] == 'N') return Job::lock_keys;
+    return Job::cursor_style;
+}
+
 }  // namespace
 
 int run_program() {
     start_screen();
     const ShortText<argument_text_length> argument = argument_text();
     const ShortText<argument_text_length> option = upper_case(argument);
-    if (argument_count() == 0 || help_word_given()) show_help(banner, help_lines);
-    if (same_text(option, "/B")) key_code_display(KeySource::bios);
-    if (same_text(option, "/7")) key_code_display(KeySource::dos_unchecked);
-    if (same_text(option, "/8")) key_code_display(KeySource::dos_checked);
-    if (same_text(option, "/C")) {
-        color_grid();
-    } else if (same_text(option, "/G")) {
-        alignment_grid();
-    } else if (same_text(option, "/A")) {
-        ascii_table();
-    } else if (option[0] == 'C' || option[0] == 'N') {
-        set_lock_keys(argument, option);
-    } else {
-        cursor_style(option);
-    }
-    return exit_done;
+    const Job job = job_of(option);
+    if (job == Job::help) return show_help(banner, help_lines);
+    if (job == Job::bios_key_codes) return key_code_display(KeySource::bios);
+    if (job == Job::dos_key_codes) return key_code_display(KeySource::dos_unchecked);
+    if (job == Job::checked_dos_key_codes) return key_code_display(KeySource::dos_checked);
+    if (job == Job::color_grid) return color_grid();
+    if (job == Job::alignment_grid) return alignment_grid();
+    if (job == Job::ascii_table) return ascii_table();
+    if (job == Job::lock_keys) return set_lock_keys(argument, option);
+    return cursor_style(option);
 }

@@ -9,30 +9,44 @@
 
 namespace {
 
-const panel::Help help = {
-    "batkit [COMMAND [ARGUMENT...]]",
-    "Shows and sets the emulated PC that $BATKIT_MACHINE names (values in hexadecimal).\n"
-    "  batkit                          a summary of the whole PC\n"
-    "  batkit reset                    powers the PC off and on\n"
-    "  batkit pic [hh]                 shows or sets the interrupt mask (port 21h)\n"
-    "  batkit vector NN [SSSS:OOOO]    shows or sets an interrupt vector\n"
-    "  batkit bda OFFSET [hh]          shows or sets a byte of the BIOS data area\n"
-    "  batkit uart ADDR [NAME=hh ...]  shows or sets a UART's registers and far-end lines\n"
-    "  batkit keys KEY ...             types keys ahead into the BIOS keyboard buffer\n"
-    "  batkit screen [--attributes | --raw]  shows the text screen\n"
-    "  batkit video [MODE]             shows or sets the video mode\n"
-    "  batkit --version                shows the version\n"
-    "Each command takes --help.\n"};
+struct Subcommand {
+    const char* name;
+    const char* arguments;  // what follows the name in its usage line
+    const char* summary;    // its line of the front panel's help
+    int (*run)(const panel::Words& words);
+};
+
+const Subcommand subcommands[] = {
+    {"reset", "", "powers the PC off and on", panel::reset_command},
+    {"pic", " [hh]", "shows or sets the interrupt mask (port 21h)", panel::pic_command},
+    {"vector", " NN [SSSS:OOOO]", "shows or sets an interrupt vector", panel::vector_command},
+    {"bda", " OFFSET [hh]", "shows or sets a byte of the BIOS data area", panel::bda_command},
+    {"uart", " ADDR [NAME=hh ...]", "shows or sets a UART's registers and far-end lines", panel::uart_command},
+    {"keys", " KEY ...", "types keys ahead into the BIOS keyboard buffer", panel::keys_command},
+    {"screen", " [--attributes | --raw]", "shows the text screen", panel::screen_command},
+    {"video", " [MODE]", "shows or sets the video mode", panel::video_command},
+};
+
+// The usage in a column of 30, then the summary.
+std::string help_line(std::string usage, const char* summary) {
+    if (usage.size() < 30) usage.resize(30, ' ');
+    return "  " + usage + "  " + summary + "\n";
+}
+
+// The summary's line, then one line a subcommand.
+const std::string description = [] {
+    std::string text = "Shows and sets the emulated PC that $BATKIT_MACHINE names (values in hexadecimal).\n" +
+                       help_line("batkit", "a summary of the whole PC");
+    for (const Subcommand& command : subcommands)
+        text += help_line(std::string("batkit ") + command.name + command.arguments, command.summary);
+    return text + help_line("batkit --version", "shows the version") + "Each command takes --help.\n";
+}();
+
+const panel::Help help = {"batkit [COMMAND [ARGUMENT...]]", description.c_str()};
 
 int run_command(const std::string& name, const panel::Words& words) {
-    if (name == "reset") return panel::reset_command(words);
-    if (name == "pic") return panel::pic_command(words);
-    if (name == "vector") return panel::vector_command(words);
-    if (name == "bda") return panel::bda_command(words);
-    if (name == "uart") return panel::uart_command(words);
-    if (name == "keys") return panel::keys_command(words);
-    if (name == "screen") return panel::screen_command(words);
-    if (name == "video") return panel::video_command(words);
+    for (const Subcommand& command : subcommands)
+        if (name == command.name) return command.run(words);
     return panel::usage_error(help, "unknown command \"" + name + "\"");
 }
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../common/frame.h"
+
 namespace panel {
 
 bool asks_for_help(const Words& words) {
@@ -33,24 +35,17 @@ bool read_hex(const std::string& text, int max_digits, uint32_t& value) {
     if (text.empty() || text.size() > size_t(max_digits)) return false;
     value = 0;
     for (const char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else
-            return false;
+        const int digit = hex_digit_value(c);
+        if (digit < 0) return false;
         value = value << 4 | uint32_t(digit);
     }
     return true;
 }
 
 std::string hex(uint32_t value, int digits) {
-    std::string text(size_t(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, value >>= 4) text[size_t(i)] = "0123456789ABCDEF"[value & 15];
-    return text;
+    const ShortText<8> all = hex_text<8>(value);
+    const Text last = all.text().from(8 - digits);
+    return std::string(last.chars, last.length);
 }
 
 void finish_standard_output() {

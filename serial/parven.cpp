@@ -44,10 +44,6 @@ constexpr uint16_t candidate_addresses[] = {
     0x2E8, 0x2F0, 0x2F8, 0x3A0, 0x3A8, 0x3E0, 0x3E8, 0x3F0, 0x3F8,
 };
 
-bool is_option(Text word, char letter) {
-    return word.length == 2 && word[0] == '/' && upper_char(word[1]) == letter;
-}
-
 int find_ports() {
     for (const uint16_t address : candidate_addresses) {
         if (!probe_uart(address)) continue;
@@ -96,23 +92,44 @@ int display_ports() {
     return exit_done;
 }
 
+enum class Job { help, find_ports, save_setup, recall_setup, existence_test, status_monitor, port_statements, display };
+
+struct Command {
+    Job job = Job::display;
+    int port = 0;  // existence_test, status_monitor: 1 to 4
+};
+
+// Words after the ones a command uses are ignored.
+Command read_command_line() {
+    const Text first = argument_word(1);
+    if (help_word_given()) return {.job = Job::help};
+    if (is_switch(first, 'F')) return {.job = Job::find_ports};
+    if (is_switch(first, 'W')) return {.job = Job::save_setup};
+    if (is_switch(first, 'R')) return {.job = Job::recall_setup};
+    // The first character names the port: 12 is port 1.
+    if (!first.empty() && first[0] >= '1' && first[0] <= '0' + port_count) {
+        const int port = first[0] - '0';
+        return {.job = is_switch(argument_word(2), 'C') ? Job::existence_test : Job::status_monitor, .port = port};
+    }
+    return {.job = argument_count() > 0 ? Job::port_statements : Job::display};
+}
+
 }  // namespace
 
 int run_program() {
-    const Text first = argument_word(1);
-    if (help_word_given()) show_help(banner, help_lines);
-    if (is_option(first, 'F')) return find_ports();
-    if (is_option(first, 'W') || is_option(first, 'R')) {
-        // Whatever the save or recall reported, the run is done.
-        if (is_option(first, 'W')) save_port_configuration();
-        else recall_port_configuration();
+    const Command command = read_command_line();
+    if (command.job == Job::help) return show_help(banner, help_lines);
+    if (command.job == Job::find_ports) return find_ports();
+    if (command.job == Job::save_setup) {
+        save_port_configuration();
         return exit_done;
     }
-    if (!first.empty() && first[0] >= '1' && first[0] <= '0' + port_count) {
-        const int port = first[0] - '0';
-        if (is_option(argument_word(2), 'C')) return test_existence(port);
-        return monitor_port_status(port);
+    if (command.job == Job::recall_setup) {
+        recall_port_configuration();
+        return exit_done;
     }
-    if (argument_count() > 0) apply_port_statements();
+    if (command.job == Job::existence_test) return test_existence(command.port);
+    if (command.job == Job::status_monitor) return monitor_port_status(command.port);
+    if (command.job == Job::port_statements) apply_port_statements();
     return display_ports();
 }

@@ -78,7 +78,7 @@ ShortText<80> installed_port_text(int port, bool long_form, uint16_t base, const
         text.append(" SB=");
         text.append(stop_bits_text(lcr));
         text.append(" IGn=");
-        text.append(hex_byte_text(registers.interrupt_enable));
+        text.append(hex_text<2>(registers.interrupt_enable));
         text.append(" IEn");
         text.append(decimal_text(port_line(port)));
         text.append(registers.line_enabled ? Text("=on") : Text("=off"));
@@ -89,7 +89,7 @@ ShortText<80> installed_port_text(int port, bool long_form, uint16_t base, const
         text.append(data_bits_text(lcr));
         text.append(stop_bits_text(lcr));
         text.append(" IG");
-        text.append(hex_byte_text(registers.interrupt_enable));
+        text.append(hex_text<2>(registers.interrupt_enable));
         if (registers.line_enabled) text.append(" IE");
     }
     return text;

@@ -16,7 +16,7 @@ PortStatement check_port_statement(const StatementBuffer& buffer) {
         statement.fault = "Bad port number";
     } else if (buffer[4] != '=') {
         statement.fault = "Missing \"=\"";
-    } else if (!is_hex_digit(buffer[5]) || !is_hex_digit(buffer[6]) || !is_hex_digit(buffer[7])) {
+    } else if (hex_digit_value(buffer[5]) < 0 || hex_digit_value(buffer[6]) < 0 || hex_digit_value(buffer[7]) < 0) {
         statement.fault = "Bad address character";
     } else {
         statement.port = buffer[3] - '0';

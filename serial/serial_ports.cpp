@@ -30,16 +30,19 @@ void set_divisor_latch_access(uint16_t base, bool on) {
                    on ? uint8_t(value | divisor_latch_access) : uint8_t(value & ~divisor_latch_access));
 }
 
+// The divisor the probe writes into the latch and reads back: 087Dh.
+constexpr uint8_t probe_divisor_high = 0x08, probe_divisor_low = 0x7D;
+
 // With DLAB set, the data and interrupt-enable offsets are the divisor latch.
 bool probe_uart(uint16_t base) {
     set_divisor_latch_access(base, true);
     const uint8_t kept_high = read_register(base, uart_interrupt_enable);
     const uint8_t kept_low = read_register(base, uart_data);
-    write_register(base, uart_interrupt_enable, 0x08);
-    write_register(base, uart_data, 0x7D);
+    write_register(base, uart_interrupt_enable, probe_divisor_high);
+    write_register(base, uart_data, probe_divisor_low);
     const uint8_t high = read_register(base, uart_interrupt_enable);
     const uint8_t low = read_register(base, uart_data);
-    const bool answers = high == 0x08 && low == 0x7D;
+    const bool answers = high == probe_divisor_high && low == probe_divisor_low;
     if (answers) {
         write_register(base, uart_interrupt_enable, kept_high);
         write_register(base, uart_data, kept_low);

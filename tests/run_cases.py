@@ -51,6 +51,10 @@ tmpfs; the case's files are laid out in it before it is made read-only,
 which holds even for root). Such a case runs in a mount namespace of its
 own (`unshare`) and is skipped where that is not allowed.
 
+A key that is none of these (a misspelt `stdot`) refuses the whole table,
+naming the table, the case, the step and the key. A case's `after` beside
+its `steps` is checked after the last step.
+
 Every case gets a fresh machine directory. A step that has not ended
 after `timeout` seconds (a case's own, default 60) fails.
 
@@ -73,16 +77,61 @@ import dos_hardware
 import host_pc
 
 
+# The keys a table, a case and a step may have; a case without `steps` is its
+# own one step. Any other key is a mistake (`stdot` would check nothing).
+TABLE_KEYS = {"program", "case"}
+CASE_KEYS = {"name", "program", "only", "why", "ini", "files", "mounts", "cwd", "timeout", "video_mode", "setup",
+             "hardware", "steps", "after"}
+STEP_KEYS = {"command", "argv", "stdout", "stdout_regex", "stderr", "stderr_regex", "exit", "after", "stdin", "keys",
+             "keys_later", "screen", "program", "setup"}
+ENTRY_KEYS = {
+    "files": {"path", "machine_path", "text", "size", "allocated", "mtime", "mode", "dir", "fifo", "link"},
+    "after": {"path", "machine_path", "text", "text_regex", "absent", "dir", "fifo", "link"},
+    "mounts": {"machine_path", "size", "read_only"},
+}
+SCREEN_KEYS = {"mode", "rows", "attributes"}
+
+
+def refuse_unknown(where, given, known):
+    """Ends the run, whichever build it is for, at a key that is not known."""
+    unknown = sorted(set(given) - known)
+    if unknown:
+        raise SystemExit(f"run_cases.py: {where}: unknown key {', '.join(repr(k) for k in unknown)}")
+
+
+def check_entries(where, part):
+    """The keys of a case's or a step's files, after, mounts and screen."""
+    for key, known in ENTRY_KEYS.items():
+        for entry in part.get(key, []):
+            refuse_unknown(f"{where}, {key}", entry, known)
+    if isinstance(part.get("screen"), dict):
+        refuse_unknown(f"{where}, screen", part["screen"], SCREEN_KEYS)
+
+
+def check_keys(path, table):
+    """Refuses a key that the runner does not know, naming the table, the case, the step and the key."""
+    name = os.path.basename(path)
+    refuse_unknown(name, table, TABLE_KEYS)
+    for case in table.get("case", []):
+        where = f"{name}: case {case.get('name')!r}"
+        steps = case.get("steps", [])
+        refuse_unknown(where, case, CASE_KEYS if steps else CASE_KEYS | STEP_KEYS)
+        check_entries(where, case)
+        for number, step in enumerate(steps, 1):
+            refuse_unknown(f"{where}, step {number}", step, STEP_KEYS)
+            check_entries(f"{where}, step {number}", step)
+
+
 def load_cases(path):
     with open(path, "rb") as f:
         table = tomllib.load(f)
+    check_keys(path, table)
     program = table["program"]
     cases = []
     for case in table.get("case", []):
-        steps = case.get("steps") or [{k: case[k] for k in ("command", "argv", "stdout", "stdout_regex", "stderr",
-                                                           "stderr_regex", "exit", "after", "stdin", "keys",
-                                                           "keys_later", "screen")
-                                       if k in case}]
+        steps = case.get("steps") or [{k: case[k] for k in STEP_KEYS - {"program", "setup"} if k in case}]
+        if case.get("steps") and "after" in case:
+            steps[-1] = dict(steps[-1], after=steps[-1].get("after", []) + case["after"])
         for step in steps:
             if "stderr" in step and "stdout" not in step and "stdout_regex" not in step:
                 step["stdout"] = ""

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 
+#include "../../common/text.h"
+
 namespace host {
 namespace {
 
@@ -29,11 +31,8 @@ constexpr int hidden_digits = 16;
 std::string hidden_name(const std::string& target) {
     uint64_t random = 0;
     if (::getrandom(&random, sizeof random, 0) != ssize_t(sizeof random)) random ^= uint64_t(::getpid()) << 32;
-    std::string digits(hidden_digits, '0');
-    for (char& digit : digits) {
-        digit = "0123456789ABCDEF"[random & 15];
-        random >>= 4;
-    }
+    const ShortText<8> high = hex_text<8>(uint32_t(random >> 32)), low = hex_text<8>(uint32_t(random));
+    const std::string digits = std::string(high.chars, high.length) + std::string(low.chars, low.length);
     const std::string directory = directory_of(target);
     return (directory == "/" ? "" : directory) + "/." + name_of(target) + ".~" + digits;
 }
@@ -42,7 +41,7 @@ bool is_hidden_name_of(const char* entry, const std::string& target) {
     const std::string prefix = "." + name_of(target) + ".~";
     const std::string name = entry;
     return name.size() == prefix.size() + hidden_digits && name.rfind(prefix, 0) == 0 &&
-           name.find_first_not_of("0123456789ABCDEF", prefix.size()) == std::string::npos;
+           name.find_first_not_of(std::string(hex_digits.chars, hex_digits.length), prefix.size()) == std::string::npos;
 }
 
 // A hidden name still there this long after its file was last written

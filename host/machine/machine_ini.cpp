@@ -18,31 +18,42 @@ std::string upper(std::string s) {
     return s;
 }
 
-IniProblem read_section_entry(const std::string& section, const IniEntry& entry, MachineConfig& config) {
-    if (section == "DRIVES") return read_drives_entry(entry, config);
-    if (section == "CLOCK") return read_clock_entry(entry, config);
-    if (section == "SCREEN") return read_screen_entry(entry, config);
-    if (section == "SERIAL") return read_serial_entry(entry, config);
-    return unknown_key(entry, section);
+// The sections, by their upper-cased names, and the reader of each.
+struct Section {
+    const char* name;
+    IniProblem (*read_entry)(const IniEntry& entry, MachineConfig& config);
+};
+
+constexpr Section sections[] = {
+    {"DRIVES", read_drives_entry},
+    {"CLOCK", read_clock_entry},
+    {"SCREEN", read_screen_entry},
+    {"SERIAL", read_serial_entry},
+};
+
+const Section* section_named(const std::string& name) {
+    for (const Section& section : sections)
+        if (name == section.name) return &section;
+    return nullptr;
 }
 
-bool known_section(const std::string& section) {
-    return section == "DRIVES" || section == "CLOCK" || section == "SERIAL" || section == "SCREEN";
+IniProblem read_section_entry(const std::string& section, const IniEntry& entry, MachineConfig& config) {
+    const Section* known = section_named(section);
+    return known ? known->read_entry(entry, config) : unknown_key(entry, section);
 }
 
 }  // namespace
 
 std::string quotable(const std::string& text, size_t shown) {
-    static const char digits[] = "0123456789ABCDEF";
     std::string out;
     for (size_t i = 0; i < text.size() && i < shown; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x20 && c < 0x7F && c != '\\') {
             out += char(c);
         } else {
+            const ShortText<2> digits = hex_text<2>(c);
             out += "\\x";
-            out += digits[c >> 4];
-            out += digits[c & 15];
+            out.append(digits.chars, digits.length);
         }
     }
     if (text.size() > shown) out += "...";
@@ -76,7 +87,7 @@ bool read_machine_ini(const std::string& text, MachineConfig& config, int& line,
                 return false;
             }
             section = upper(trimmed(content.substr(1, content.size() - 2)));
-            if (!known_section(section)) {
+            if (!section_named(section)) {
                 problem = "unknown section [" + quotable(section) + "]";
                 return false;
             }

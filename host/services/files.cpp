@@ -58,18 +58,20 @@ int take_handle(OpenFile opened, File& file) {
     return error_too_many_open_files;
 }
 
-// The path in host terms, and whether it may be changed: no on a write-protected drive.
-int writable_path(Text path, std::string& host_path) {
-    int drive;
-    if (!host::resolve_path(path, host_path, &drive)) return error_path_not_found;
-    return host::drive_read_only(drive) ? error_write_protected : no_error;
-}
-
 // What stands at the path (links followed) refuses to be replaced or deleted:
 // a directory, a device, a FIFO, a read-only file.
 bool refuses_change(const std::string& host_path) {
     struct stat status;
     return ::stat(host_path.c_str(), &status) == 0 && (!S_ISREG(status.st_mode) || host::is_read_only(status.st_mode));
+}
+
+// The path in host terms, and whether it may be changed: not on a
+// write-protected drive, nor where something refuses the change.
+int changeable_path(Text path, std::string& host_path) {
+    int drive;
+    if (!host::resolve_path(path, host_path, &drive)) return error_path_not_found;
+    if (host::drive_read_only(drive)) return error_write_protected;
+    return refuses_change(host_path) ? error_access_denied : no_error;
 }
 
 }  // namespace
@@ -96,15 +98,13 @@ int open_file(Text path, File& file) {
 // drive, is refused as DOS refuses it; the handle reads.
 int open_file_read_write(Text path, File& file) {
     std::string host_path;
-    if (const int error = writable_path(path, host_path); error != no_error) return error;
-    if (refuses_change(host_path)) return error_access_denied;
+    if (const int error = changeable_path(path, host_path); error != no_error) return error;
     return open_file(path, file);
 }
 
 int create_file(Text path, File& file) {
     std::string host_path;
-    if (const int error = writable_path(path, host_path); error != no_error) return error;
-    if (refuses_change(host_path)) return error_access_denied;
+    if (const int error = changeable_path(path, host_path); error != no_error) return error;
     OpenFile opened;
     if (const int error = host::begin_replacement(host_path, opened.created); error != 0)
         return error_for(error, host_path);
@@ -153,8 +153,7 @@ int close_file(File file) {
 
 int delete_file(Text path) {
     std::string host_path;
-    if (const int error = writable_path(path, host_path); error != no_error) return error;
-    if (refuses_change(host_path)) return error_access_denied;
+    if (const int error = changeable_path(path, host_path); error != no_error) return error;
     return ::unlink(host_path.c_str()) == 0 ? no_error : error_for(errno, host_path);
 }
 

@@ -18,8 +18,6 @@
 namespace {
 
 constexpr uint8_t ctrl_c = 0x03;
-constexpr uint8_t break_flag = 0x80;  // 0040:0071 bit 7, set by the BIOS on Ctrl-Break
-constexpr uint16_t break_flag_offset = 0x71;
 
 // The type-ahead buffer lies in the BIOS data area.
 pc::DataArea& data_area() { return host::machine_state().bda; }
@@ -118,14 +116,6 @@ bool key_waiting() {
     host::draw_screen();
     host::TerminalKeys* terminal = host::terminal_keys();
     return terminal && standard_terminal_key_ready(*terminal);
-}
-
-// No terminal sends Ctrl-Break; the flag is set only from the front panel.
-bool take_break_flag() {
-    const uint8_t flags = read_data_area(break_flag_offset);
-    if ((flags & break_flag) == 0) return false;
-    write_data_area(break_flag_offset, uint8_t(flags & ~break_flag));
-    return true;
 }
 
 }  // namespace bios

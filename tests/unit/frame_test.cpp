@@ -11,10 +11,9 @@
 #include "../../common/services.h"
 #include "../../common/text_file.h"
 #include "host_fixture.h"
+#include "text_string.h"
 
 namespace {
-
-std::string str(Text t) { return std::string(t.chars, t.length); }
 
 struct NumberCase {
     const char* text;
@@ -44,6 +43,14 @@ TEST(ReadWholeNumber, AcceptsAndRefuses) {
             EXPECT_EQ(value, c.value) << c.text;
         }
     }
+}
+
+TEST(Switches, AreASlashAndTheLetterInEitherCaseAlone) {
+    EXPECT_TRUE(is_switch("/S", 'S'));
+    EXPECT_TRUE(is_switch("/s", 'S'));
+    EXPECT_TRUE(is_switch("/7", '7'));
+    for (const Text word : {Text("S"), Text("/"), Text("/SS"), Text("-S"), Text("\\S"), Text("/T"), Text("")})
+        EXPECT_FALSE(is_switch(word, 'S')) << str(word);
 }
 
 TEST(DecimalText, WritesEveryValue) {

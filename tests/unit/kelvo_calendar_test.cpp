@@ -4,10 +4,10 @@
 
 #include "../../host/machine/civil_time.h"
 #include "../../date/calendar.h"
+#include "text_string.h"
 
 namespace {
 
-std::string str(Text t) { return std::string(t.chars, t.length); }
 Text text(const std::string& s) { return {s.data(), int(s.size())}; }
 
 double serial(const std::string& date, const std::string& time = "00:00:00") {

@@ -12,10 +12,9 @@
 #include "../../common/services.h"
 #include "../../date/clock_texts.h"
 #include "host_fixture.h"
+#include "text_string.h"
 
 namespace {
-
-std::string str(Text t) { return std::string(t.chars, t.length); }
 
 class Clock : public ScratchMachine {
 protected:

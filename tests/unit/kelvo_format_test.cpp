@@ -9,10 +9,10 @@
 #include "../../host/machine/machine.h"
 #include "../../date/format_text.h"
 #include "host_fixture.h"
+#include "text_string.h"
 
 namespace {
 
-std::string str(Text t) { return std::string(t.chars, t.length); }
 Text text(const std::string& s) { return {s.data(), int(s.size())}; }
 
 std::string substituted(const std::string& format, const std::string& date) {

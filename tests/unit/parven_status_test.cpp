@@ -5,10 +5,9 @@
 #include "../../serial/port_setup.h"
 #include "../../serial/port_status.h"
 #include "host_fixture.h"
+#include "text_string.h"
 
 namespace {
-
-std::string str(Text t) { return std::string(t.chars, t.length); }
 
 TEST(ParvenStatusLetters, EachBitItsLetterAndNoOther) {
     const struct {

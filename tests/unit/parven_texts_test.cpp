@@ -5,18 +5,17 @@
 #include "../../serial/hex_text.h"
 #include "../../serial/port_description.h"
 #include "../../serial/port_statement.h"
+#include "text_string.h"
 
 namespace {
 
-std::string str(Text t) { return std::string(t.chars, t.length); }
-
 TEST(ParvenHexText, WordsAddressesAndValues) {
-    EXPECT_EQ(str(hex_word_text(0x03F8)), "03F8");
-    EXPECT_EQ(str(hex_word_text(0xABCD)), "ABCD");
+    EXPECT_EQ(str(hex_text<4>(0x03F8)), "03F8");
+    EXPECT_EQ(str(hex_text<4>(0xABCD)), "ABCD");
     EXPECT_EQ(str(address_text(0x2F8)), "2F8");
     EXPECT_EQ(str(address_text(0)), "000");
     EXPECT_EQ(str(address_text(0x13F8)), "3F8");
-    EXPECT_EQ(str(hex_byte_text(0x0F)), "0F");
+    EXPECT_EQ(str(hex_text<2>(0x0F)), "0F");
     EXPECT_EQ(hex_text_value("3F8"), 0x3F8);
     EXPECT_EQ(hex_text_value("FFF"), 0xFFF);
     EXPECT_EQ(hex_text_value("000"), 0);

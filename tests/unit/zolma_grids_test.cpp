@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "../../common/frame.h"
 #include "../../host/services/keyboard_bios.h"
 #include "../../common/services.h"
 #include "../../keyscreen/grids.h"
@@ -39,7 +40,7 @@ protected:
 // In a graphics mode the ASCII table leaves the screen alone; the colour grid clears it first.
 TEST_F(Grids, OutsideTextModesTheTableAndTheColourGridRefuse) {
     struct Job {
-        void (*run)();
+        int (*run)();
         uint16_t cell_left;
     };
     for (const Job& job : {Job{ascii_table, 0x1E78}, Job{color_grid, 0x0720}}) {
@@ -49,7 +50,7 @@ TEST_F(Grids, OutsideTextModesTheTableAndTheColourGridRefuse) {
         EXPECT_EXIT(
             {
                 ::dup2(::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
-                job.run();
+                end_program(job.run());
             },
             ::testing::ExitedWithCode(1), "");
         EXPECT_EQ(output(), "System must be in text mode.\n");
