@@ -6,9 +6,6 @@
 #include "../host/machine/civil_time.h"
 #include "../host/machine/machine.h"
 #include "../host/machine/machine_state.h"
-#include "../host/devices/bus.h"
-#include "../host/devices/serial_cards.h"
-#include "../host/machine/uart_wiring.h"
 #include "panel.h"
 
 namespace panel {
@@ -54,7 +51,7 @@ void show_serial(const pc::DataArea& area, const pc::SerialHardware& serial) {
     bool any = false;
     for (const pc::SerialCard& card : serial.cards) {
         if (!card.present) continue;
-        const std::string* path = pc::device_path(pc::card_base(card));
+        const std::string* path = host::serial_device_path(pc::card_base(card));
         const std::string wiring = path ? " wired to " + *path : "";
         std::printf("%s%s %-5s %s%s\n", any ? "                " : "UARTs:          ", hex(pc::card_base(card), 3).c_str(),
                     uart_type_name(card.uart).c_str(), uart_register_line(card.uart).c_str(), wiring.c_str());

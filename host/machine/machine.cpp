@@ -94,4 +94,10 @@ void load_machine_config() {
 
 const MachineConfig& machine_config() { return config; }
 
+const std::string* serial_device_path(uint16_t base) {
+    for (const SerialDevice& device : config.serial_devices)
+        if (device.base == base) return &device.path;
+    return nullptr;
+}
+
 }  // namespace host

@@ -36,4 +36,7 @@ struct MachineConfig {
 void load_machine_config();
 const MachineConfig& machine_config();
 
+// The device machine.ini's [serial] wires to the UART at `base`; null for none.
+const std::string* serial_device_path(uint16_t base);
+
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "machine_ini.h"
 
 #include "../../common/text.h"
+#include "device_table.h"
 
 namespace host {
 namespace {
@@ -16,16 +17,19 @@ std::string upper(std::string s) {
     return s;
 }
 
-IniProblem read_section_entry(const std::string& section, const IniEntry& entry, MachineConfig& config) {
-    if (section == "DRIVES") return read_drives_entry(entry, config);
-    if (section == "CLOCK") return read_clock_entry(entry, config);
-    if (section == "SCREEN") return read_screen_entry(entry, config);
-    if (section == "SERIAL") return read_serial_entry(entry, config);
-    return unknown_key(entry, section);
+using SectionReader = IniProblem (*)(const IniEntry& entry, MachineConfig& config);
+
+// The machine's own [drives], else the section of the device that has it; null for none.
+SectionReader section_reader(const std::string& section) {
+    if (section == "DRIVES") return read_drives_entry;
+    for (const Device& device : devices())
+        if (device.ini_section && section == device.ini_section) return device.read_ini_entry;
+    return nullptr;
 }
 
-bool known_section(const std::string& section) {
-    return section == "DRIVES" || section == "CLOCK" || section == "SERIAL" || section == "SCREEN";
+IniProblem read_section_entry(const std::string& section, const IniEntry& entry, MachineConfig& config) {
+    const SectionReader reader = section_reader(section);
+    return reader ? reader(entry, config) : unknown_key(entry, section);
 }
 
 }  // namespace
@@ -73,7 +77,7 @@ bool read_machine_ini(const std::string& text, MachineConfig& config, int& line,
                 return false;
             }
             section = upper(trimmed(content.substr(1, content.size() - 2)));
-            if (!known_section(section)) {
+            if (!section_reader(section)) {
                 problem = "unknown section [" + quotable(section) + "]";
                 return false;
             }

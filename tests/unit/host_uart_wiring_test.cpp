@@ -18,14 +18,14 @@ class UartWiring : public ScratchMachine {
 protected:
     void SetUp() override {
         ScratchMachine::SetUp();
-        pc::forget_wired_devices();
+        host::forget_wired_devices();
         master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
         ASSERT_GE(master_, 0);
         ASSERT_EQ(grantpt(master_), 0);
         ASSERT_EQ(unlockpt(master_), 0);
     }
     void TearDown() override {
-        pc::forget_wired_devices();
+        host::forget_wired_devices();
         ::close(master_);
         ScratchMachine::TearDown();
     }
@@ -101,7 +101,7 @@ TEST_F(UartWiring, BytesFlowBothWaysAndStayInsideInLoopBack) {
 
 TEST_F(UartWiring, ADeviceThatCannotBeOpenedOrIsNoTerminalLeavesTheUartAbsent) {
     for (const std::string path : {"/nonexistent/ttyUSB9", "/dev/null"}) {
-        pc::forget_wired_devices();
+        host::forget_wired_devices();
         wire_2f8_to(path);
         bios::write_port(0x2FB, 0x1B);
         for (uint16_t port = 0x2F8; port < 0x300; ++port) EXPECT_EQ(bios::read_port(port), 0xFF) << path;
