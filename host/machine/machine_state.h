@@ -33,7 +33,7 @@ bool change_machine_state_now(const std::function<void(MachineState&)>& change);
 // Powers the whole PC off and on: the power-on state, written at once.
 bool reset_machine_state();
 
-// Forgets the working copy unwritten, as a new run would start (for tests).
+// Forgets the working copy unwritten, as a new run starts (new_run.h).
 void forget_machine_state();
 
 }  // namespace host

@@ -18,14 +18,12 @@ class UartWiring : public ScratchMachine {
 protected:
     void SetUp() override {
         ScratchMachine::SetUp();
-        host::forget_wired_devices();
         master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
         ASSERT_GE(master_, 0);
         ASSERT_EQ(grantpt(master_), 0);
         ASSERT_EQ(unlockpt(master_), 0);
     }
     void TearDown() override {
-        host::forget_wired_devices();
         ::close(master_);
         ScratchMachine::TearDown();
     }
@@ -99,9 +97,21 @@ TEST_F(UartWiring, BytesFlowBothWaysAndStayInsideInLoopBack) {
     EXPECT_EQ(bios::read_port(0x2F8), 'L');
 }
 
+TEST_F(UartWiring, ANewRunOpensTheDeviceAgainAndSetsItAsTheRegistersStand) {
+    wire_2f8_to(slave());
+    set_line(0x60, 0x03);
+    ASSERT_TRUE(host::commit_machine_state());
+    host::start_new_run();
+    termios changed = device_settings();
+    cfsetospeed(&changed, B300);
+    ASSERT_EQ(tcsetattr(master_, TCSANOW, &changed), 0);  // meanwhile, someone else
+    EXPECT_EQ(bios::read_port(0x2FB), 0x03);
+    const termios settings = device_settings();
+    EXPECT_EQ(cfgetospeed(&settings), B1200);
+}
+
 TEST_F(UartWiring, ADeviceThatCannotBeOpenedOrIsNoTerminalLeavesTheUartAbsent) {
     for (const std::string path : {"/nonexistent/ttyUSB9", "/dev/null"}) {
-        host::forget_wired_devices();
         wire_2f8_to(path);
         bios::write_port(0x2FB, 0x1B);
         for (uint16_t port = 0x2F8; port < 0x300; ++port) EXPECT_EQ(bios::read_port(port), 0xFF) << path;
