@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "machine.h"
-#include "machine_ini.h"
+#include "machine_config.h"
+#include "machine_ini_sections.h"
 #include "uart_wiring.h"
 
 namespace host {

@@ -51,7 +51,7 @@ struct Device {
     bool (*write_port)(MachineState& state, uint16_t port, uint8_t value) = nullptr;
 
     // Its section of machine.ini, upper-case, and the reader of one of its
-    // entries (machine_ini.h). Null: none.
+    // entries (machine_ini_sections.h). Null: none.
     const char* ini_section = nullptr;
     std::string (*read_ini_entry)(const IniEntry& entry, MachineConfig& config) = nullptr;
 };

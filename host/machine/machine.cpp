@@ -8,13 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "machine_ini.h"
 
 namespace host {
 namespace {
-
-MachineConfig config;
 
 std::string default_machine_directory() {
     if (const char* machine = std::getenv("BATKIT_MACHINE"); machine && *machine) return machine;
@@ -75,7 +74,7 @@ bool read_ini_file(const std::string& file, std::string& text) {
 }  // namespace
 
 void load_machine_config() {
-    config = MachineConfig{};
+    MachineConfig config;
     config.directory = default_machine_directory();
     make_directory_with_parents(config.directory);
     const std::string default_drive_c = config.directory + "/C";
@@ -90,14 +89,7 @@ void load_machine_config() {
     if (read_ini_file(file, text) && !read_machine_ini(text, config, line, problem))
         refuse(quotable(file, file.size()) + ", line " + std::to_string(line) + ": " + problem);
     if (config.drive_root[2] == default_drive_c) ::mkdir(default_drive_c.c_str(), 0777);
-}
-
-const MachineConfig& machine_config() { return config; }
-
-const std::string* serial_device_path(uint16_t base) {
-    for (const SerialDevice& device : config.serial_devices)
-        if (device.base == base) return &device.path;
-    return nullptr;
+    set_machine_config(std::move(config));
 }
 
 }  // namespace host

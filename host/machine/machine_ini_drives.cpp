@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "../../common/text.h"
-#include "machine_ini.h"
+#include "machine_ini_sections.h"
 
 namespace host {
 namespace {
