@@ -1,3 +1,6 @@
+// The table of devices, and above it, device by device, what wires each one
+// in: what of machine.ini it is handed at power-on, and what answers for it
+// on the bus.
 #include "device_table.h"
 
 #include <cstddef>
