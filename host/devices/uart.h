@@ -87,7 +87,7 @@ constexpr uint8_t transmitter = 0x08;  // whether bytes still wait to go out
 
 // The far end's answer; what it was not asked, or could not tell, stays empty.
 struct LineReport {
-    uint8_t received[uart_fifo_size];
+    uint8_t received[uart_fifo_size] = {};
     int received_count = 0;
     uint8_t conditions = 0;    // overrun, parity and framing errors, breaks: LSR's bits
     uint8_t modem_deltas = 0;  // changes the levels alone cannot show (a line that went and came back): MSR's 0Fh
