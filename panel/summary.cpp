@@ -6,8 +6,6 @@
 #include "../host/machine/civil_time.h"
 #include "../host/machine/machine.h"
 #include "../host/machine/machine_state.h"
-#include "../host/devices/bus.h"
-#include "../host/devices/serial_cards.h"
 #include "../host/machine/uart_wiring.h"
 #include "panel.h"
 
@@ -55,8 +53,8 @@ void show_serial(const pc::DataArea& area, const pc::SerialHardware& serial) {
     for (const pc::SerialCard& card : serial.cards) {
         if (!card.present) continue;
         // A wired UART whose device cannot be had is absent for the programs' runs: why, instead of registers.
-        const std::string* path = pc::device_path(pc::card_base(card));
-        const std::string absence = path ? pc::device_absence(*path) : "";
+        const std::string* path = host::serial_device_path(pc::card_base(card));
+        const std::string absence = path ? host::device_absence(*path) : "";
         const std::string shown = absence.empty() ? uart_register_line(card.uart) + (path ? " wired to " + *path : "")
                                                   : "absent: " + absence;
         std::printf("%s%s %-5s %s\n", any ? "                " : "UARTs:          ", hex(pc::card_base(card), 3).c_str(),

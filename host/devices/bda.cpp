@@ -1,20 +1,24 @@
 #include "bda.h"
 
-#include "bus.h"
-
 namespace pc {
 
 namespace {
 
 constexpr uint16_t serial_count_bits = 0x0E00;
 
+bool on_bus(std::span<const UartSlot> uarts, uint16_t base) {
+    for (const UartSlot& slot : uarts)
+        if (slot.base == base) return true;
+    return false;
+}
+
 }  // namespace
 
-void power_on(DataArea& area) {
+void power_on(DataArea& area, std::span<const UartSlot> uarts) {
     area = DataArea{};
     constexpr uint16_t coprocessor = 0x0002, colour_80_columns = 0x0020;
     write_word(area, bda::equipment, uint16_t(coprocessor | colour_80_columns));
-    list_serial_ports(area);
+    list_serial_ports(area, uarts);
     write_word(area, bda::memory_kilobytes, 640);
 
     write_word(area, bda::key_buffer_head, bda::key_buffer);
@@ -36,9 +40,11 @@ void power_on(DataArea& area) {
     for (int i = 0; i < serial_port_slots; ++i) write_byte(area, uint16_t(bda::serial_timeouts + i), 0x01);
 }
 
-void list_serial_ports(DataArea& area) {
+void list_serial_ports(DataArea& area, std::span<const UartSlot> uarts) {
     uint16_t bases[serial_port_slots] = {};
-    const int found = serial_ports_found(bases);
+    int found = 0;
+    for (const uint16_t base : serial_probe_order)
+        if (on_bus(uarts, base)) bases[found++] = base;
     for (int i = 0; i < serial_port_slots; ++i) write_word(area, uint16_t(bda::serial_ports + 2 * i), bases[i]);
     const uint16_t equipment = read_word(area, bda::equipment);
     write_word(area, bda::equipment, uint16_t((equipment & ~serial_count_bits) | found << 9));

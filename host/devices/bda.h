@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "serial_cards.h"
 
 namespace pc {
 
@@ -41,16 +44,20 @@ constexpr uint16_t last_row = 0x84;            // rows on the screen less one
 constexpr uint16_t character_height = 0x85;    // word: scan lines per character
 }  // namespace bda
 
+constexpr int serial_port_slots = 4;
+// Where the BIOS looks for UARTs at power-on, in order; those found become COM1, COM2, ...
+constexpr uint16_t serial_probe_order[serial_port_slots] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+
 // The data area as the BIOS leaves it after its power-on self test: the
-// serial table lists the UARTs found on the bus (bus.h) in the BIOS's probe
-// order; no printer ports; an equipment word for 80x25 colour, a maths
+// serial table lists the UARTs on the bus (`uarts`) that its probe finds,
+// in the probe's order; no printer ports; an equipment word for 80x25 colour, a maths
 // coprocessor and the serial ports found; 640 KB; every lock off; an empty
 // type-ahead buffer; video mode 3 (80x25 colour text, page 0 of 4096 bytes,
 // CRT controller at 3D4h); the cursor at row 0, column 0, with the colour
 // adapter's underline shape 0607h; 25 rows of 16-line characters.
-void power_on(DataArea& area);
-// The serial table and the equipment word's count of serial ports, from the UARTs found.
-void list_serial_ports(DataArea& area);
+void power_on(DataArea& area, std::span<const UartSlot> uarts = {});
+// The serial table and the equipment word's count of serial ports, from the UARTs on the bus.
+void list_serial_ports(DataArea& area, std::span<const UartSlot> uarts);
 
 uint8_t read_byte(const DataArea& area, uint16_t offset);
 void write_byte(DataArea& area, uint16_t offset, uint8_t value);

@@ -56,6 +56,65 @@ void transmitter_emptied(Uart& uart) {
     if (uart.interrupt_enable & ier_transmitter) uart.transmitter_interrupt = 1;
 }
 
+int receiver_room(const Uart& uart) {
+    const int room = receive_depth(uart) - uart.receive_count;
+    return room > 0 ? room : 0;
+}
+
+void set_transmitter_busy(Uart& uart, bool busy) {
+    constexpr uint8_t transmitter_bits = lsr_holding_empty | lsr_transmitter_empty;
+    uart.line_status = busy ? uint8_t(uart.line_status & ~transmitter_bits) : uint8_t(uart.line_status | transmitter_bits);
+}
+
+// What reading a register shows of the far end's line.
+uint8_t news_wanted(const Uart& uart, uint16_t offset) {
+    using namespace line_news;
+    switch (offset) {
+        case uart_register::data: return uart.line_control & lcr_dlab ? 0 : received;
+        case uart_register::interrupt_identification: return received;
+        case uart_register::line_status: return received | events | transmitter;
+        case uart_register::modem_status: return modem_lines | events;
+        default: return 0;
+    }
+}
+
+// The far end's news, taken before a register read shows it; in loop-back the line is cut off.
+void take_line_news(Uart& uart, uint16_t offset, FarEnd& far_end) {
+    const uint8_t wanted = news_wanted(uart, offset);
+    if (wanted == 0 || loop_back(uart)) return;
+    const LineReport report = far_end.report(wanted, receiver_room(uart));
+    for (int i = 0; i < report.received_count && i < uart_fifo_size; ++i) receive_byte(uart, report.received[i]);
+    uart.line_status |= report.conditions & (lsr_overrun | lsr_parity | lsr_framing | lsr_break);
+    uart.modem_status |= report.modem_deltas & msr_deltas;
+    if (report.modem_lines) set_far_end_lines(uart, *report.modem_lines);
+    if (report.transmitter_busy) set_transmitter_busy(uart, *report.transmitter_busy);
+}
+
+// In loop-back a 16550 holds its modem outputs inactive.
+void give_modem_outputs(const Uart& uart, FarEnd& far_end) {
+    const bool driven = !loop_back(uart);
+    far_end.set_modem_outputs(driven && (uart.modem_control & mcr_dtr), driven && (uart.modem_control & mcr_rts));
+}
+
+uint16_t divisor_of(const Uart& uart) { return uint16_t(uart.divisor_high << 8 | uart.divisor_low); }
+
+// What a register write changed on the line, told once the register took it.
+void give_line_change(const Uart& uart, uint16_t offset, uint8_t value, uint8_t line_control_before, FarEnd& far_end) {
+    switch (offset) {
+        case uart_register::data:
+            // A byte for the transmitter; in loop-back it never leaves the UART.
+            if (!(line_control_before & lcr_dlab) && !loop_back(uart)) far_end.transmit(value);
+            return;
+        case uart_register::line_control:
+            // The divisor takes effect once DLAB is cleared again, so a half-written one is never applied.
+            if (!(value & lcr_dlab)) far_end.set_frame(divisor_of(uart), value);
+            if ((value ^ line_control_before) & lcr_break) far_end.set_break(value & lcr_break);
+            return;
+        case uart_register::modem_control: give_modem_outputs(uart, far_end); return;
+        default: return;
+    }
+}
+
 }  // namespace
 
 void power_on(Uart& uart, UartType type) {
@@ -66,7 +125,14 @@ void power_on(Uart& uart, UartType type) {
     uart.line_status = lsr_holding_empty | lsr_transmitter_empty;
 }
 
-uint8_t read_uart(Uart& uart, uint16_t offset) {
+void connect_far_end(const Uart& uart, FarEnd& far_end) {
+    far_end.set_frame(divisor_of(uart), uart.line_control);
+    give_modem_outputs(uart, far_end);
+    if (uart.line_control & lcr_break) far_end.set_break(true);
+}
+
+uint8_t read_uart(Uart& uart, uint16_t offset, FarEnd* far_end) {
+    if (far_end) take_line_news(uart, offset, *far_end);
     const bool dlab = uart.line_control & lcr_dlab;
     switch (offset) {
         case uart_register::data: return dlab ? read_divisor_low(uart) : read_receive_buffer(uart);
@@ -81,18 +147,21 @@ uint8_t read_uart(Uart& uart, uint16_t offset) {
     }
 }
 
-void write_uart(Uart& uart, uint16_t offset, uint8_t value) {
-    const bool dlab = uart.line_control & lcr_dlab;
+void write_uart(Uart& uart, uint16_t offset, uint8_t value, FarEnd* far_end) {
+    const uint8_t line_control_before = uart.line_control;
+    const bool dlab = line_control_before & lcr_dlab;
     switch (offset) {
-        case uart_register::data: return dlab ? write_divisor_low(uart, value) : write_transmit_holding(uart, value);
+        case uart_register::data: dlab ? write_divisor_low(uart, value) : write_transmit_holding(uart, value); break;
         case uart_register::interrupt_enable:
-            return dlab ? write_divisor_high(uart, value) : write_interrupt_enable(uart, value);
-        case uart_register::interrupt_identification: return write_fifo_control(uart, value);
-        case uart_register::line_control: return write_line_control(uart, value);
-        case uart_register::modem_control: return write_modem_control(uart, value);
-        case uart_register::scratch: return write_scratch(uart, value);
+            dlab ? write_divisor_high(uart, value) : write_interrupt_enable(uart, value);
+            break;
+        case uart_register::interrupt_identification: write_fifo_control(uart, value); break;
+        case uart_register::line_control: write_line_control(uart, value); break;
+        case uart_register::modem_control: write_modem_control(uart, value); break;
+        case uart_register::scratch: write_scratch(uart, value); break;
         default: return;  // LSR and MSR are read-only
     }
+    if (far_end) give_line_change(uart, offset, value, line_control_before, *far_end);
 }
 
 uint8_t read_receive_buffer(Uart& uart) {
@@ -201,26 +270,9 @@ void set_far_end_lines(Uart& uart, uint8_t lines) {
     update_modem_status(uart);
 }
 
-void note_modem_deltas(Uart& uart, uint8_t deltas) {
-    if (!loop_back(uart)) uart.modem_status |= deltas & msr_deltas;
-}
-
-void receive_from_far_end(Uart& uart, uint8_t value) {
-    if (!loop_back(uart)) receive_byte(uart, value);
-}
-
-int receiver_room(const Uart& uart) {
-    const int room = receive_depth(uart) - uart.receive_count;
-    return room > 0 ? room : 0;
-}
-
-void note_line_conditions(Uart& uart, uint8_t conditions) {
-    if (!loop_back(uart)) uart.line_status |= conditions & (lsr_overrun | lsr_parity | lsr_framing | lsr_break);
-}
-
-void set_transmitter_busy(Uart& uart, bool busy) {
-    constexpr uint8_t transmitter_bits = lsr_holding_empty | lsr_transmitter_empty;
-    uart.line_status = busy ? uint8_t(uart.line_status & ~transmitter_bits) : uint8_t(uart.line_status | transmitter_bits);
+uint32_t divisor_rate(uint16_t divisor) {
+    constexpr uint32_t clock_rate = 115200;  // 1.8432 MHz over 16
+    return divisor == 0 ? 0 : clock_rate / divisor;
 }
 
 }  // namespace pc

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace pc {
 
@@ -76,9 +77,49 @@ constexpr uint8_t msr_delta_cts = 0x01, msr_delta_dsr = 0x02, msr_trailing_ri = 
 // (LSR 60h), nothing received, the far end's lines off (MSR 00h), scratch 00h.
 void power_on(Uart& uart, UartType type);
 
+// What a register read asks of the far end (bits of FarEnd::report's `wanted`).
+namespace line_news {
+constexpr uint8_t received = 0x01;     // the bytes that arrived, up to the receiver's room
+constexpr uint8_t events = 0x02;       // errors, breaks and modem line changes since last asked
+constexpr uint8_t modem_lines = 0x04;  // CTS, DSR, RI and DCD as they stand
+constexpr uint8_t transmitter = 0x08;  // whether bytes still wait to go out
+}  // namespace line_news
+
+// The far end's answer; what it was not asked, or could not tell, stays empty.
+struct LineReport {
+    uint8_t received[uart_fifo_size] = {};
+    int received_count = 0;
+    uint8_t conditions = 0;    // overrun, parity and framing errors, breaks: LSR's bits
+    uint8_t modem_deltas = 0;  // changes the levels alone cannot show (a line that went and came back): MSR's 0Fh
+    std::optional<uint8_t> modem_lines;  // CTS, DSR, RI, DCD in MSR's bit positions (F0h)
+    std::optional<bool> transmitter_busy;
+};
+
+// What the wiring attaches to the far end of a UART's line (a real serial
+// device). Outside loop-back the UART asks it once before a register read
+// for what that register shows of the line, and tells it after a write what
+// the write changed on the line. A UART without one has the lines the front
+// panel set (set_far_end_lines) at its far end, and what it sends is gone.
+class FarEnd {
+public:
+    virtual LineReport report(uint8_t wanted, int receiver_room) = 0;
+    virtual void transmit(uint8_t value) = 0;
+    // The rate (divisor_rate) and the frame (LCR's word length, stop bits and parity).
+    virtual void set_frame(uint16_t divisor, uint8_t line_control) = 0;
+    virtual void set_break(bool on) = 0;
+    virtual void set_modem_outputs(bool dtr, bool rts) = 0;
+
+protected:
+    ~FarEnd() = default;
+};
+
+// A far end just attached takes the line as the registers set it: rate and
+// frame, DTR and RTS, a break.
+void connect_far_end(const Uart& uart, FarEnd& far_end);
+
 // The bus: one register by its offset (0 to 7), DLAB choosing at 0 and 1.
-uint8_t read_uart(Uart& uart, uint16_t offset);
-void write_uart(Uart& uart, uint16_t offset, uint8_t value);
+uint8_t read_uart(Uart& uart, uint16_t offset, FarEnd* far_end = nullptr);
+void write_uart(Uart& uart, uint16_t offset, uint8_t value, FarEnd* far_end = nullptr);
 
 // One function per register, as the bus reaches it.
 uint8_t read_receive_buffer(Uart& uart);
@@ -103,19 +144,11 @@ void write_scratch(Uart& uart, uint8_t value);
 // What IIR would read, without taking anything (for the front panel).
 uint8_t interrupt_identification(const Uart& uart);
 
-// The far end drives CTS, DSR, RI and DCD (MSR bit positions). Outside
-// loop-back they show in MSR, each change setting its delta bit.
+// The far end's CTS, DSR, RI and DCD (MSR bit positions), as the front panel
+// sets them. Outside loop-back they show in MSR, each change setting its delta bit.
 void set_far_end_lines(Uart& uart, uint8_t lines);
-// Deltas the far end saw that the levels alone cannot show (a line that went
-// and came back): MSR bits 0 to 3.
-void note_modem_deltas(Uart& uart, uint8_t deltas);
-// A byte from the far end at the receiver: queued, or lost with an overrun.
-void receive_from_far_end(Uart& uart, uint8_t value);
-// How many more bytes the receiver can queue.
-int receiver_room(const Uart& uart);
-// Overrun, parity, framing errors and breaks the far end's line showed (LSR bits).
-void note_line_conditions(Uart& uart, uint8_t conditions);
-// Whether the far end still has bytes to send out: the transmitter bits of LSR.
-void set_transmitter_busy(Uart& uart, bool busy);
+
+// The rate a divisor of the UART's 1.8432 MHz clock gives; 0 for divisor 0.
+uint32_t divisor_rate(uint16_t divisor);
 
 }  // namespace pc

@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "machine_ini.h"
 
 namespace host {
 namespace {
 
-MachineConfig config;
 
 // Named after the program that refuses, as Unix tools name themselves.
 [[noreturn]] void refuse(const std::string& what) {
@@ -108,7 +108,7 @@ std::string home_directory() {
 }
 
 void load_machine_config() {
-    config = MachineConfig{};
+    MachineConfig config;
     config.directory = default_machine_directory();
     make_directory_with_parents(config.directory);
     const std::string default_drive_c = config.directory + "/C";
@@ -123,8 +123,7 @@ void load_machine_config() {
     if (read_ini_file(file, text) && !read_machine_ini(text, config, line, problem))
         refuse(quotable(file, file.size()) + ", line " + std::to_string(line) + ": " + problem);
     if (config.drive_root[2] == default_drive_c) ::mkdir(default_drive_c.c_str(), 0777);
+    set_machine_config(std::move(config));
 }
-
-const MachineConfig& machine_config() { return config; }
 
 }  // namespace host

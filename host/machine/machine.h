@@ -1,32 +1,9 @@
 // The emulated PC's directory and the user's machine.ini.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "../devices/serial_cards.h"
+#include "machine_config.h"
 
 namespace host {
-
-// A UART whose far end is a real serial device.
-struct SerialDevice {
-    uint16_t base;
-    std::string path;
-};
-
-struct MachineConfig {
-    std::string directory;           // the machine directory; empty for a run that uses none
-    std::optional<std::string> drive_root[26];  // host directory of each mapped drive
-    bool drive_read_only[26] = {};   // write-protected: nothing is written there
-    int current_drive = 2;           // 0 = A
-    std::optional<int64_t> power_on;  // [clock] power_on, as seconds since 1970 in local time
-    uint8_t screen_mode = 3;         // [screen] mode: the video mode at power-on
-    // [serial]: the UARTs on the bus, by base address; at most pc::max_serial_cards.
-    std::vector<pc::UartSlot> uarts = {{0x3F8, pc::uart_16550}, {0x2F8, pc::uart_16550}};
-    std::vector<SerialDevice> serial_devices;  // [serial]'s device paths after the type
-};
 
 // At start: makes the machine directory (with its parents) and the default
 // drive C's directory in it, and reads machine.ini. A directory that cannot
@@ -34,9 +11,6 @@ struct MachineConfig {
 // run: one message on standard error naming the file (and line and key),
 // exit code 1. Only a missing machine.ini means all defaults.
 void load_machine_config();
-// Until load_machine_config, every default and no machine directory: the PC
-// is its power-on state in memory, never read or written (the help screens).
-const MachineConfig& machine_config();
 
 // $HOME, or when it is unset or empty the user's home in the password
 // database; empty when there is none (a home of "/" counts as none).

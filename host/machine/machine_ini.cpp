@@ -3,6 +3,7 @@
 #include <map>
 
 #include "../../common/text.h"
+#include "device_table.h"
 
 namespace host {
 namespace {
@@ -18,28 +19,19 @@ std::string upper(std::string s) {
     return s;
 }
 
-// The sections, by their upper-cased names, and the reader of each.
-struct Section {
-    const char* name;
-    IniProblem (*read_entry)(const IniEntry& entry, MachineConfig& config);
-};
+using SectionReader = IniProblem (*)(const IniEntry& entry, MachineConfig& config);
 
-constexpr Section sections[] = {
-    {"DRIVES", read_drives_entry},
-    {"CLOCK", read_clock_entry},
-    {"SCREEN", read_screen_entry},
-    {"SERIAL", read_serial_entry},
-};
-
-const Section* section_named(const std::string& name) {
-    for (const Section& section : sections)
-        if (name == section.name) return &section;
+// The machine's own [drives], else the section of the device that has it; null for none.
+SectionReader section_reader(const std::string& section) {
+    if (section == "DRIVES") return read_drives_entry;
+    for (const Device& device : devices())
+        if (device.ini_section && section == device.ini_section) return device.read_ini_entry;
     return nullptr;
 }
 
 IniProblem read_section_entry(const std::string& section, const IniEntry& entry, MachineConfig& config) {
-    const Section* known = section_named(section);
-    return known ? known->read_entry(entry, config) : unknown_key(entry, section);
+    const SectionReader reader = section_reader(section);
+    return reader ? reader(entry, config) : unknown_key(entry, section);
 }
 
 }  // namespace
@@ -87,7 +79,7 @@ bool read_machine_ini(const std::string& text, MachineConfig& config, int& line,
                 return false;
             }
             section = upper(trimmed(content.substr(1, content.size() - 2)));
-            if (!section_named(section)) {
+            if (!section_reader(section)) {
                 problem = "unknown section [" + quotable(section) + "]";
                 return false;
             }

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "civil_time.h"
-#include "machine_ini.h"
+#include "machine_ini_sections.h"
 
 namespace host {
 namespace {

@@ -2,7 +2,8 @@
 // write-protects it, an empty value removes the drive; current = the
 // current drive.
 #include "../../common/text.h"
-#include "machine_ini.h"
+#include "machine.h"
+#include "machine_ini_sections.h"
 
 namespace host {
 namespace {

@@ -1,5 +1,5 @@
 // [screen]: mode = hh, the video mode at power-on (hexadecimal, as the BIOS numbers modes).
-#include "machine_ini.h"
+#include "machine_ini_sections.h"
 
 namespace host {
 

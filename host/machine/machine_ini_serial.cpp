@@ -3,7 +3,7 @@
 // its far end; an empty value takes the UART at that address away.
 #include <algorithm>
 
-#include "machine_ini.h"
+#include "machine_ini_sections.h"
 #include "run_terminal.h"
 
 namespace host {

@@ -36,11 +36,6 @@ MachineState read_stored(FileIdentity& identity) {
     return state;
 }
 
-void power_on_changed_hardware(MachineState& state) {
-    power_on_changed_serial_hardware(state);
-    power_on_changed_keyboard_and_screen(state);
-}
-
 MachineState read_latest(FileIdentity& identity) {
     MachineState state = read_stored(identity);
     power_on_changed_hardware(state);
@@ -92,34 +87,6 @@ bool write_through(const std::function<void(MachineState&)>& change) {
 }
 
 }  // namespace
-
-void power_on(MachineState& state) {
-    pc::power_on(state.clock);
-    pc::power_on(state.bda);
-    pc::power_on(state.vectors);
-    pc::power_on(state.pic);
-    pc::power_on(state.video, state.bda, machine_config().screen_mode);
-    const std::vector<pc::UartSlot>& uarts = machine_config().uarts;
-    pc::power_on(state.serial, uarts.data(), int(uarts.size()));
-}
-
-// A UART added to machine.ini, removed or changed in type: the serial
-// hardware and the BIOS's table of it start again from power-on.
-void power_on_changed_serial_hardware(MachineState& state) {
-    const std::vector<pc::UartSlot>& uarts = machine_config().uarts;
-    if (pc::configured_as(state.serial, uarts.data(), int(uarts.size()))) return;
-    pc::power_on(state.serial, uarts.data(), int(uarts.size()));
-    pc::list_serial_ports(state.bda);
-}
-
-// A buffer whose indexes make no sense starts empty; a screen whose cursor
-// lies off it, or that was powered on in another mode than machine.ini now
-// gives, starts again from power-on.
-void power_on_changed_keyboard_and_screen(MachineState& state) {
-    if (pc::keyboard_damaged(state.bda)) pc::empty_keyboard(state.bda);
-    const uint8_t mode = machine_config().screen_mode;
-    if (pc::video_damaged(state.bda) || state.video.power_on_mode != mode) pc::power_on(state.video, state.bda, mode);
-}
 
 MachineState& machine_state() {
     if (!store.loaded) load();

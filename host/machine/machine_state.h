@@ -6,33 +6,9 @@
 
 #include <functional>
 
-#include "../devices/bda.h"
-#include "../devices/clock.h"
-#include "../devices/keyboard.h"
-#include "../devices/pic.h"
-#include "../devices/serial_cards.h"
-#include "../devices/vectors.h"
-#include "../devices/video.h"
+#include "device_table.h"
 
 namespace host {
-
-// One member per device, each a fixed layout of bytes. A new device is a
-// member here, a line in power_on() and a section in state_format.cpp.
-struct MachineState {
-    pc::Clock clock;
-    pc::DataArea bda;
-    pc::VectorTable vectors;
-    pc::Pic pic;
-    pc::SerialHardware serial;
-    pc::Video video;
-};
-
-// Every device as at power-on.
-void power_on(MachineState& state);
-// The serial hardware at power-on when it is not the one machine.ini configures.
-void power_on_changed_serial_hardware(MachineState& state);
-// The same for the keyboard buffer (when damaged) and the screen ([screen] mode).
-void power_on_changed_keyboard_and_screen(MachineState& state);
 
 // The run's working copy, read from the machine directory at first use; a
 // missing or damaged state (or section) is the power-on state.
@@ -57,7 +33,7 @@ bool change_machine_state_now(const std::function<void(MachineState&)>& change);
 // Powers the whole PC off and on: the power-on state, written at once.
 bool reset_machine_state();
 
-// Forgets the working copy unwritten, as a new run would start (for tests).
+// Forgets the working copy unwritten, as a new run starts (new_run.h).
 void forget_machine_state();
 
 }  // namespace host

@@ -8,25 +8,6 @@
 namespace host {
 namespace {
 
-struct Section {
-    char tag[4];
-    uint16_t version;
-    uint16_t offset;       // within MachineState
-    uint16_t size;
-    bool merged_whole;     // its bytes only make sense together (a 64-bit figure, a ring and its indexes)
-};
-
-static_assert(alignof(MachineState) == 1, "the devices' layouts are bytes");
-
-constexpr Section sections[] = {
-    {{'C', 'L', 'O', 'K'}, 1, offsetof(MachineState, clock), sizeof(pc::Clock), true},
-    {{'B', 'D', 'A', ' '}, 1, offsetof(MachineState, bda), sizeof(pc::DataArea), false},
-    {{'V', 'E', 'C', 'T'}, 1, offsetof(MachineState, vectors), sizeof(pc::VectorTable), false},
-    {{'V', 'I', 'D', 'E'}, 2, offsetof(MachineState, video), sizeof(pc::Video), false},
-    {{'U', 'A', 'R', 'T'}, 1, offsetof(MachineState, serial), sizeof(pc::SerialHardware), false},
-    {{'P', 'I', 'C', ' '}, 1, offsetof(MachineState, pic), sizeof(pc::Pic), false},
-};
-
 // Bytes within a section merged byte by byte that only make sense together:
 // the type-ahead ring and its head and tail.
 struct Range {
@@ -37,13 +18,6 @@ struct Range {
 constexpr Range merged_whole_ranges[] = {
     {offsetof(MachineState, bda) + pc::bda::key_buffer_head, pc::bda::key_buffer_limit - pc::bda::key_buffer_head},
 };
-
-constexpr size_t sections_size() {
-    size_t total = 0;
-    for (const Section& section : sections) total += section.size;
-    return total;
-}
-static_assert(sections_size() == sizeof(MachineState), "every byte of the state is in a section");
 
 constexpr char magic[8] = {'B', 'A', 'T', 'K', 'I', 'T', 'P', 'C'};
 constexpr uint32_t format_version = 2;
@@ -89,8 +63,8 @@ void decode_version_1(const uint8_t* bytes, size_t size, MachineState& state) {
     state.clock.power_on_kind = pc::power_on_unknown;
 }
 
-const Section* section_tagged(const uint8_t* tag) {
-    for (const Section& section : sections)
+const Device* section_tagged(const uint8_t* tag) {
+    for (const Device& section : devices())
         if (std::memcmp(section.tag, tag, sizeof section.tag) == 0) return &section;
     return nullptr;
 }
@@ -100,8 +74,8 @@ const Section* section_tagged(const uint8_t* tag) {
 std::string encode_state(const MachineState& state) {
     std::string out(magic, sizeof magic);
     put_long(out, format_version);
-    put_long(out, uint32_t(std::size(sections)));
-    for (const Section& section : sections) {
+    put_long(out, uint32_t(devices().size()));
+    for (const Device& section : devices()) {
         std::string header(section.tag, sizeof section.tag);
         put_word(header, section.version);
         put_word(header, section.size);
@@ -127,7 +101,7 @@ void decode_state(const uint8_t* bytes, size_t size, MachineState& state) {
         const size_t length = pc::word_at(header + 6);
         if (size - at - section_header_size < length) return;
         const uint8_t* payload = header + section_header_size;
-        const Section* section = section_tagged(header);
+        const Device* section = section_tagged(header);
         if (section && pc::word_at(header + 4) == section->version && length == section->size &&
             uint64_t(pc::quad_at(header + 8)) == section_checksum(header, payload, length))
             std::memcpy(bytes_of(state) + section->offset, payload, length);
@@ -136,7 +110,7 @@ void decode_state(const uint8_t* bytes, size_t size, MachineState& state) {
 }
 
 void merge_changes(const MachineState& working, const MachineState& base, MachineState& latest) {
-    for (const Section& section : sections) {
+    for (const Device& section : devices()) {
         const uint8_t* mine = bytes_of(working) + section.offset;
         const uint8_t* was = bytes_of(base) + section.offset;
         uint8_t* into = bytes_of(latest) + section.offset;

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "machine_state.h"
+#include "device_table.h"
 
 namespace host {
 

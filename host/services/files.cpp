@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <string>
 
+#include "files.h"
+
 #include "../../common/services.h"
 #include "../machine/drives.h"
 #include "../machine/paths.h"
@@ -158,3 +160,11 @@ int delete_file(Text path) {
 }
 
 }  // namespace dos
+
+void host::close_every_file() {
+    for (dos::OpenFile& open : dos::open_files) {
+        if (open.descriptor >= 0) ::close(open.descriptor);
+        abandon_replacement(open.created);
+        open = {};
+    }
+}

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "find.h"
+
 #include "../../common/services.h"
 #include "../machine/civil_time.h"
 #include "../machine/machine.h"
@@ -143,3 +145,5 @@ int find_next(FindRecord& record) {
 }
 
 }  // namespace dos
+
+void host::end_every_search() { dos::open_searches.clear(); }

@@ -99,6 +99,11 @@ bool host::type_ahead(uint16_t word) {
     return pc::keyboard_store(data_area(), word);
 }
 
+void host::forget_held_console_input() {
+    scan_code_held = false;
+    byte_held = false;
+}
+
 namespace bios {
 
 uint16_t read_key() {

@@ -14,10 +14,9 @@
 #include <fstream>
 #include <string>
 
-#include "../../host/machine/drive_answers.h"
-#include "../../host/machine/drives.h"
 #include "../../host/machine/machine.h"
 #include "../../host/machine/machine_state.h"
+#include "../../host/services/new_run.h"
 
 // Runs `body` in a child process; its exit code, or -1 when it did not exit.
 template <class Body>
@@ -63,7 +62,7 @@ protected:
         setenv("BATKIT_MACHINE", std::filesystem::current_path().c_str(), 1);
     }
     void TearDown() override {
-        forget_drives();
+        host::start_new_run();
         unsetenv("BATKIT_MACHINE");
         ScratchDirectory::TearDown();
     }
@@ -72,13 +71,6 @@ protected:
     static void start_machine(const std::string& ini) {
         write_ini(ini);
         host::load_machine_config();
-        forget_drives();
-    }
-
-private:
-    static void forget_drives() {
-        host::forget_machine_state();
-        host::forget_drive_state();
-        host::forget_drive_answers();
+        host::start_new_run();
     }
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../../host/machine/civil_time.h"
+#include "../../host/machine/drives.h"
 #include "host_fixture.h"
 
 namespace {

@@ -75,7 +75,7 @@ TEST_F(Serial, ChangesOfTwoRunsAtOnceAreBothKept) {
         std::ofstream("state", std::ios::binary) << host::encode_state(other);
     }
     ASSERT_TRUE(host::commit_machine_state());
-    host::forget_machine_state();
+    host::start_new_run();
     EXPECT_EQ(bios::read_port(0x3FB), 0x1B);
     EXPECT_EQ(bios::read_port(0x2FC), 0x0B);
 }

@@ -46,7 +46,7 @@ protected:
     }
     // A new run's view of the state.
     static host::MachineState& next_run() {
-        host::forget_machine_state();
+        host::start_new_run();
         return host::machine_state();
     }
     static std::vector<std::string> entries() {

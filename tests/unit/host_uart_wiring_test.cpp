@@ -18,14 +18,12 @@ class UartWiring : public ScratchMachine {
 protected:
     void SetUp() override {
         ScratchMachine::SetUp();
-        pc::forget_wired_devices();
         master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
         ASSERT_GE(master_, 0);
         ASSERT_EQ(grantpt(master_), 0);
         ASSERT_EQ(unlockpt(master_), 0);
     }
     void TearDown() override {
-        pc::forget_wired_devices();
         ::close(master_);
         ScratchMachine::TearDown();
     }
@@ -99,6 +97,19 @@ TEST_F(UartWiring, BytesFlowBothWaysAndStayInsideInLoopBack) {
     EXPECT_EQ(bios::read_port(0x2F8), 'L');
 }
 
+TEST_F(UartWiring, ANewRunOpensTheDeviceAgainAndSetsItAsTheRegistersStand) {
+    wire_2f8_to(slave());
+    set_line(0x60, 0x03);
+    ASSERT_TRUE(host::commit_machine_state());
+    host::start_new_run();
+    termios changed = device_settings();
+    cfsetospeed(&changed, B300);
+    ASSERT_EQ(tcsetattr(master_, TCSANOW, &changed), 0);  // meanwhile, someone else
+    EXPECT_EQ(bios::read_port(0x2FB), 0x03);
+    const termios settings = device_settings();
+    EXPECT_EQ(cfgetospeed(&settings), B1200);
+}
+
 // Absent for the run, and said once, however often the run touches it.
 TEST_F(UartWiring, ADeviceThatCannotBeOpenedOrIsNoTerminalLeavesTheUartAbsent) {
     const struct {
@@ -109,9 +120,8 @@ TEST_F(UartWiring, ADeviceThatCannotBeOpenedOrIsNoTerminalLeavesTheUartAbsent) {
         {"/dev/null", "/dev/null is no serial device (Inappropriate ioctl for device)"},
     };
     for (const auto& c : cases) {
-        pc::forget_wired_devices();
         wire_2f8_to(c.path);
-        EXPECT_EQ(pc::device_absence(c.path), c.why);
+        EXPECT_EQ(host::device_absence(c.path), c.why);
         ::testing::internal::CaptureStderr();
         bios::write_port(0x2FB, 0x1B);
         for (uint16_t port = 0x2F8; port < 0x300; ++port) EXPECT_EQ(bios::read_port(port), 0xFF) << c.path;
@@ -119,7 +129,7 @@ TEST_F(UartWiring, ADeviceThatCannotBeOpenedOrIsNoTerminalLeavesTheUartAbsent) {
                   std::string("unit_tests: the UART at 2F8 is absent for this run: ") + c.why + "\n");
         EXPECT_EQ(bios::read_port(0x3FB), 0x03) << "the other UART is there";
     }
-    EXPECT_EQ(pc::device_absence(slave()), "");
+    EXPECT_EQ(host::device_absence(slave()), "");
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(Clock, SetDateShiftsWholeDaysAndRefusesWhatDosRefuses) {
     EXPECT_TRUE(dos::set_date({1980, 1, 1}));
     EXPECT_EQ(date_now(), "1980-1-1");
     // The date set is kept for later runs.
-    host::forget_machine_state();
+    host::start_new_run();
     host::load_machine_config();
     EXPECT_EQ(date_now(), "1980-1-1");
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "../../diskcheck/record.h"
+#include "../../host/machine/drives.h"
 #include "tovrin_machine.h"
 
 namespace {

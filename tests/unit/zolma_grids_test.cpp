@@ -31,7 +31,7 @@ protected:
         return text.str();
     }
     static uint16_t cell_as_the_next_run_finds_it(int row, int column) {
-        host::forget_machine_state();
+        host::start_new_run();
         bios::set_cursor_position({uint8_t(row), uint8_t(column)});
         return bios::read_cell_at_cursor();
     }

@@ -152,7 +152,7 @@ TEST_F(ScreenLibrary, CtrlBreakEndsTheRunAtTheNextWrite) {
         },
         ::testing::KilledBySignal(SIGINT), "");
     // What the run left, as the next run finds it.
-    host::forget_machine_state();
+    host::start_new_run();
     EXPECT_EQ(row_text(2), "x^C");
     EXPECT_EQ(cursor(), std::make_pair(1, 4));
     EXPECT_EQ(pc::keyboard_count(host::machine_state().bda), 0) << "the keyboard buffer was emptied";

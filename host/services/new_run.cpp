@@ -1,0 +1,41 @@
+// The run-wide state of the host backend, all of it.
+//
+// A new run starts without:
+//   the working copy of the machine state       machine/machine_state.cpp
+//   the current drive, each drive's directory   machine/drives.cpp
+//   which drives answered                       machine/drive_answers.cpp
+//   the serial devices wired to UARTs           machine/uart_wiring.cpp
+//   the open files                              services/files.cpp
+//   the open directory searches                 services/find.cpp
+//   console input held back                     services/keyboard_bios.cpp
+//
+// Kept for the process:
+//   machine.ini, read by load_machine_config    machine/machine.cpp
+//   the command words, set by set_command_tail  services/command_line.cpp
+//   standard output's buffer, the signals       services/console_output.cpp
+//   the terminal, its settings and key reader   terminal/terminal.cpp, terminal/terminal_keys.cpp
+//   the drawing on the terminal (programs only) services/video_bios.cpp
+//   the pace of polling loops (it catches up)   services/polling.cpp
+#include "new_run.h"
+
+#include "../machine/drive_answers.h"
+#include "../machine/drives.h"
+#include "../machine/machine_state.h"
+#include "../machine/uart_wiring.h"
+#include "files.h"
+#include "find.h"
+#include "keyboard_bios.h"
+
+namespace host {
+
+void start_new_run() {
+    close_every_file();
+    end_every_search();
+    forget_held_console_input();
+    forget_wired_devices();
+    forget_drive_answers();
+    forget_drive_state();
+    forget_machine_state();
+}
+
+}  // namespace host
