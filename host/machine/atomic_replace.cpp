@@ -22,35 +22,39 @@ std::string name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-constexpr int hidden_digits = 16;
+std::string joined(const std::string& directory, const std::string& name) {
+    return (directory == "/" ? "" : directory) + "/" + name;
+}
 
-// ".NAME.~" and 16 random hexadecimal digits beside the target: hidden from
-// every search, and not to be guessed by whoever would plant something there.
+constexpr int hidden_digits = 16;
+constexpr char hex_digits[] = "0123456789ABCDEF";
+
+// ".NAME.~" and 16 random hexadecimal digits: hidden from every search, and
+// not to be guessed by whoever would plant something there.
 std::string hidden_name(const std::string& target) {
     uint64_t random = 0;
     if (::getrandom(&random, sizeof random, 0) != ssize_t(sizeof random)) random ^= uint64_t(::getpid()) << 32;
     std::string digits(hidden_digits, '0');
     for (char& digit : digits) {
-        digit = "0123456789ABCDEF"[random & 15];
+        digit = hex_digits[random & 15];
         random >>= 4;
     }
-    const std::string directory = directory_of(target);
-    return (directory == "/" ? "" : directory) + "/." + name_of(target) + ".~" + digits;
+    return "." + name_of(target) + ".~" + digits;
 }
 
-bool is_hidden_name_of(const char* entry, const std::string& target) {
-    const std::string prefix = "." + name_of(target) + ".~";
-    const std::string name = entry;
-    return name.size() == prefix.size() + hidden_digits && name.rfind(prefix, 0) == 0 &&
-           name.find_first_not_of("0123456789ABCDEF", prefix.size()) == std::string::npos;
+// A hidden name of `target`, or of any target when it is empty.
+bool is_hidden_name_of(const std::string& entry, const std::string& target) {
+    if (entry.size() <= hidden_digits + 2 || entry[0] != '.') return false;
+    const size_t digits = entry.size() - hidden_digits;
+    return entry.compare(digits - 2, 2, ".~") == 0 && entry.find_first_not_of(hex_digits, digits) == std::string::npos &&
+           (target.empty() || entry.compare(0, digits, "." + name_of(target) + ".~") == 0);
 }
 
 // A hidden name still there this long after its file was last written
 // belongs to a run that was killed between naming the file and renaming it.
 constexpr time_t leftover_seconds = 60;
 
-void remove_leftovers(const std::string& target) {
-    const std::string directory = directory_of(target);
+void remove_leftovers(const std::string& directory, const std::string& target) {
     DIR* listing = ::opendir(directory.c_str());
     if (!listing) return;
     const time_t now = ::time(nullptr);
@@ -64,6 +68,37 @@ void remove_leftovers(const std::string& target) {
     ::closedir(listing);
 }
 
+constexpr const char* staging_name = ".batkit~";
+
+// Where the new file has its hidden name until it is renamed over the
+// target: a staging directory beside the target, made for the replacement
+// and removed after it, so that nothing in the target's own directory needs
+// looking through. One already there holds other runs' files, or what
+// killed runs left, which goes. One that others may change (planted, or a
+// link) is not used: the hidden name is then beside the target, and a
+// killed run's leftovers there go instead.
+std::string place_for_hidden_name(const std::string& target) {
+    const std::string directory = directory_of(target);
+    const std::string staging = joined(directory, staging_name);
+    if (::mkdir(staging.c_str(), 0700) == 0) return staging;
+    struct stat status;
+    if (errno == EEXIST && ::lstat(staging.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+        status.st_uid == ::geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
+        remove_leftovers(staging, "");
+        return staging;
+    }
+    remove_leftovers(directory, target);
+    return directory;
+}
+
+// Removes the staging directory once no replacement uses it.
+void leave_staging(const std::string& hidden, const std::string& target) {
+    const std::string place = directory_of(hidden);
+    if (!hidden.empty() && place != directory_of(target)) ::rmdir(place.c_str());
+}
+
+// Tries a fresh hidden name for each attempt, in the staging directory
+// again should another run have removed it meanwhile.
 constexpr int name_attempts = 8;
 
 // Names the unnamed file: through /proc, which any user may; without /proc
@@ -75,15 +110,19 @@ int link_descriptor(int descriptor, const std::string& name) {
     return ::linkat(descriptor, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
 }
 
-// Fresh hidden names, until `take` (0 or an errno value) finds one free.
+// Fresh hidden names until `take` (0 or an errno value) has one.
 template <typename Take>
 int take_hidden_name(Replacement& replacement, Take take) {
     int error = EEXIST;
-    for (int attempt = 0; attempt < name_attempts && error == EEXIST; ++attempt) {
-        replacement.hidden = hidden_name(replacement.target);
+    for (int attempt = 0; attempt < name_attempts && (error == EEXIST || error == ENOENT); ++attempt) {
+        leave_staging(replacement.hidden, replacement.target);
+        replacement.hidden = joined(place_for_hidden_name(replacement.target), hidden_name(replacement.target));
         error = take(replacement.hidden);
     }
-    if (error != 0) replacement.hidden.clear();
+    if (error != 0) {
+        leave_staging(replacement.hidden, replacement.target);
+        replacement.hidden.clear();
+    }
     return error;
 }
 
@@ -97,7 +136,6 @@ int link_unnamed(Replacement& replacement) {
 
 int begin_replacement(const std::string& target, Replacement& replacement) {
     replacement = {-1, target, ""};
-    remove_leftovers(target);
     replacement.descriptor = ::open(directory_of(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (replacement.descriptor >= 0) return 0;
     // File systems without unnamed files say so in one of these ways.
@@ -114,6 +152,7 @@ int finish_replacement(Replacement& replacement) {
     replacement.descriptor = -1;
     if (error == 0 && ::rename(replacement.hidden.c_str(), replacement.target.c_str()) != 0) error = errno;
     if (error != 0 && !replacement.hidden.empty()) ::unlink(replacement.hidden.c_str());
+    leave_staging(replacement.hidden, replacement.target);
     replacement = {};
     return error;
 }
@@ -121,6 +160,7 @@ int finish_replacement(Replacement& replacement) {
 void abandon_replacement(Replacement& replacement) {
     if (replacement.descriptor >= 0) ::close(replacement.descriptor);
     if (!replacement.hidden.empty()) ::unlink(replacement.hidden.c_str());
+    leave_staging(replacement.hidden, replacement.target);
     replacement = {};
 }
 
