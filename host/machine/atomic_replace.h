@@ -4,8 +4,10 @@
 // existing file is ever opened for it, so a link or a FIFO planted at any
 // name cannot redirect or block the write. Where the file system has no
 // unnamed files, and for the moment between naming and renaming, the file
-// has a hidden, unpredictable name; one left by a killed run is removed by
-// the next replacement of the same target.
+// has a hidden, unpredictable name in a staging directory beside the target
+// (".batkit~", there only while a replacement needs it), so that no
+// replacement looks through the target's directory, however large; what a
+// killed run left there is removed by a later replacement in that directory.
 #pragma once
 
 #include <string>
