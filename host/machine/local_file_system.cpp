@@ -1,13 +1,12 @@
 #include "local_file_system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <deque>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace host {
@@ -45,18 +44,27 @@ std::string unescaped(const std::string& field) {
     return text;
 }
 
-// "36 35 98:0 /root /mount/point options [optional fields] - type source super-options", in the order mounted.
+// The whole of a /proc file (a read ends short at no fixed point, so read to the end).
+std::string proc_file(const char* path) {
+    std::string text;
+    const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(descriptor, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(got));
+    ::close(descriptor);
+    return text;
+}
+
+// "source /mount/point type options 0 0" a line, in the order mounted.
 std::vector<Mount> mounts() {
     std::vector<Mount> table;
-    std::ifstream in("/proc/self/mountinfo");
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        std::string id, parent, device, root, point, field;
-        fields >> id >> parent >> device >> root >> point;
-        while (fields >> field && field != "-") {
-        }
-        std::string type;
-        if (fields >> type) table.push_back({unescaped(point), type});
+    const std::string text = proc_file("/proc/self/mounts");
+    for (size_t line = 0; line < text.size();) {
+        const size_t end = std::min(text.find('\n', line), text.size());
+        const size_t point = text.find(' ', line) + 1, type = text.find(' ', point) + 1, after = text.find(' ', type);
+        if (point != 0 && type != 0 && after < end)
+            table.push_back({unescaped(text.substr(point, type - 1 - point)), text.substr(type, after - type)});
+        line = end + 1;
     }
     return table;
 }
@@ -76,9 +84,12 @@ const Mount* mount_of(const std::vector<Mount>& table, const std::string& path) 
 
 void add_names(std::deque<std::string>& names, const std::string& path, bool in_front) {
     std::deque<std::string> added;
-    std::istringstream parts(path);
-    for (std::string name; std::getline(parts, name, '/');)
+    for (size_t start = 0; start < path.size();) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string name = path.substr(start, end - start);
         if (!name.empty() && name != ".") added.push_back(name);
+        start = end + 1;
+    }
     names.insert(in_front ? names.begin() : names.end(), added.begin(), added.end());
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../../host/machine/bounded_call.h"
+#include "../../host/machine/local_file_system.h"
 #include "../../common/services.h"
 #include "../../diskcheck/checks.h"
 #include "tovrin_machine.h"
@@ -50,6 +51,29 @@ TEST_F(HostDisk, ADriveThatDoesNotAnswerIsNotReady) {
         const bool space_refused = free_disk_bytes('D') == -1;
         const bool path_refused = !path_exists('D', "X");
         return !ready && in_time && space_refused && path_refused && seconds_since(start) < 8.0 ? 0 : 1;
+    });
+    if (outcome == cannot_set_up) GTEST_SKIP() << "no FUSE mount in a mount namespace of its own here";
+    EXPECT_EQ(outcome, 0);
+}
+
+TEST_F(HostDisk, OnlyWhatLiesOnALocalFileSystemIsLookedAtDirectly) {
+    std::filesystem::create_directory("dead mount");
+    std::filesystem::create_directory_symlink("dead mount", "link");
+    const int outcome = in_child([] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return cannot_set_up;
+        const int fuse = open("/dev/fuse", O_RDWR);
+        const std::string options = "fd=" + std::to_string(fuse) + ",rootmode=40000,user_id=0,group_id=0";
+        if (fuse < 0 || mount("batkit", "dead mount", "fuse", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+            return cannot_set_up;
+        // Asking must not look into the mount, whose server never answers: that would hang.
+        alarm(10);
+        const bool local_here = host::lies_on_local_file_system(std::filesystem::current_path());
+        const bool dead_mount = !host::lies_on_local_file_system("dead mount") &&
+                                !host::lies_on_local_file_system("link/below") &&
+                                !host::lies_on_local_file_system("./link/../dead mount/x");
+        const bool not_there = host::lies_on_local_file_system("nowhere/x");
+        return local_here && dead_mount && not_there ? 0 : 1;
     });
     if (outcome == cannot_set_up) GTEST_SKIP() << "no FUSE mount in a mount namespace of its own here";
     EXPECT_EQ(outcome, 0);
