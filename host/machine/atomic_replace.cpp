@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace host {
 namespace {
@@ -126,10 +128,43 @@ int take_hidden_name(Replacement& replacement, Take take) {
     return error;
 }
 
-// Gives the unnamed file a hidden name; 0 or an errno value.
+// Gives the unnamed file a hidden name in the staging directory; 0 or an errno value.
 int link_unnamed(Replacement& replacement) {
     return take_hidden_name(replacement,
                             [&](const std::string& name) { return link_descriptor(replacement.descriptor, name); });
+}
+
+// An exclusive lock on a directory, when it can be had at once: another
+// run's replacement holds it for a moment only, and the staging directory
+// serves meanwhile.
+class DirectoryLock {
+public:
+    explicit DirectoryLock(const std::string& directory)
+        : descriptor_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) release();
+    }
+    ~DirectoryLock() { release(); }
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+    bool held() const { return descriptor_ >= 0; }
+
+private:
+    void release() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+        descriptor_ = -1;
+    }
+    int descriptor_;
+};
+
+// With the directory locked: the unnamed file's one hidden name beside the
+// target, ".NAME.~", where anything found is a killed run's leftover and
+// goes. False when what stands there is not this user's to remove.
+bool link_beside_target(Replacement& replacement) {
+    const std::string name = joined(directory_of(replacement.target), "." + name_of(replacement.target) + ".~");
+    if ((::unlink(name.c_str()) != 0 && errno != ENOENT) || link_descriptor(replacement.descriptor, name) != 0)
+        return false;
+    replacement.hidden = name;
+    return true;
 }
 
 }  // namespace
@@ -147,7 +182,12 @@ int begin_replacement(const std::string& target, Replacement& replacement) {
 }
 
 int finish_replacement(Replacement& replacement) {
-    int error = replacement.hidden.empty() ? link_unnamed(replacement) : 0;
+    int error = 0;
+    std::optional<DirectoryLock> lock;  // held until the rename is done
+    if (replacement.hidden.empty()) {
+        lock.emplace(directory_of(replacement.target));
+        if (!lock->held() || !link_beside_target(replacement)) error = link_unnamed(replacement);
+    }
     if (::close(replacement.descriptor) != 0 && error == 0) error = errno;
     replacement.descriptor = -1;
     if (error == 0 && ::rename(replacement.hidden.c_str(), replacement.target.c_str()) != 0) error = errno;

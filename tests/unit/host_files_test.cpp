@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 
 #include <set>
@@ -73,7 +74,37 @@ TEST_F(HostFiles, ARunKilledWhileWritingLeavesNothingBehind) {
     EXPECT_EQ(content("C/STATE.$$$"), "old");
 }
 
-TEST_F(HostFiles, WhatAKilledRunLeftInTheStagingDirectoryGoesWithALaterReplacement) {
+TEST_F(HostFiles, WhatAKilledRunLeftBesideTheTargetGoesWithTheNextReplacement) {
+    make_file("C/.STATE.$$$.~", 0, "left by a run killed between naming and renaming");
+    EXPECT_EQ(write_whole_file("C:\\STATE.$$$", "new"), dos::no_error);
+    EXPECT_EQ(entries("C"), std::set<std::string>{"STATE.$$$"});
+    EXPECT_EQ(content("C/STATE.$$$"), "new");
+    // What is there and cannot go (a directory) leaves the new file to the staging directory.
+    std::filesystem::create_directory("C/.STATE.$$$.~");
+    EXPECT_EQ(write_whole_file("C:\\STATE.$$$", "newer"), dos::no_error);
+    EXPECT_EQ(entries("C"), (std::set<std::string>{"STATE.$$$", ".STATE.$$$.~"}));
+    EXPECT_EQ(content("C/STATE.$$$"), "newer");
+}
+
+// While another run's replacement holds the directory's lock, the new file
+// is named in the staging directory.
+class HostFilesLocked : public HostFiles {
+protected:
+    void SetUp() override {
+        HostFiles::SetUp();
+        lock_ = open("C", O_RDONLY | O_DIRECTORY);
+        ASSERT_EQ(flock(lock_, LOCK_EX), 0);
+    }
+    void TearDown() override {
+        close(lock_);
+        HostFiles::TearDown();
+    }
+
+private:
+    int lock_ = -1;
+};
+
+TEST_F(HostFilesLocked, WhatAKilledRunLeftInTheStagingDirectoryGoesWithALaterReplacement) {
     for (const char* name : {"C/.batkit~/.STATE.$$$.~0123456789ABCDEF", "C/.batkit~/.OTHER.$$$.~0123456789ABCDEF"})
         make_file(name, 0, "left by a killed run");
     const char* recent = "C/.batkit~/.STATE.$$$.~FEDCBA9876543210";  // perhaps another run's, still being written
@@ -89,7 +120,7 @@ TEST_F(HostFiles, WhatAKilledRunLeftInTheStagingDirectoryGoesWithALaterReplaceme
     EXPECT_EQ(content("C/STATE.$$$"), "newer");
 }
 
-TEST_F(HostFiles, AStagingDirectoryThatOthersMayChangeIsNotUsed) {
+TEST_F(HostFilesLocked, AStagingDirectoryThatOthersMayChangeIsNotUsed) {
     std::filesystem::create_directory("elsewhere");
     const std::set<std::string> beside = {".STATE.$$$.~FEDCBA9876543210", ".STATE.$$$.~mine", ".OTHER.$$$.~0123456789ABCDEF"};
     for (const bool planted_link : {false, true}) {
@@ -112,8 +143,7 @@ TEST_F(HostFiles, AStagingDirectoryThatOthersMayChangeIsNotUsed) {
         EXPECT_EQ(entries("C"), expected);
         EXPECT_TRUE(entries("C/.batkit~").empty());
         EXPECT_TRUE(entries("elsewhere").empty());
-        std::filesystem::remove_all("C");
-        std::filesystem::create_directory("C");
+        for (const std::string& name : expected) std::filesystem::remove_all("C/" + name);
     }
 }
 
