@@ -23,7 +23,8 @@ mkdir -p "$root"
 calls() {  # calls SYSCALLS COMMAND...: how many of those calls the run and its children made
     local syscalls=$1
     shift
-    strace -f -qq --seccomp-bpf -e trace="$syscalls" -o "$dir/trace" "$@" >"$dir/out"
+    # LeakSanitizer's check at the end of a run cannot work under ptrace (and starts a task of its own).
+    ASAN_OPTIONS=detect_leaks=0 strace -f -qq --seccomp-bpf -e trace="$syscalls" -o "$dir/trace" "$@" >"$dir/out"
     grep -c -v -e resumed -e '^+++' "$dir/trace"
 }
 listings=getdents64,getdents
