@@ -48,7 +48,8 @@ std::string hidden_name(const std::string& target) {
 bool is_hidden_name_of(const std::string& entry, const std::string& target) {
     if (entry.size() <= hidden_digits + 2 || entry[0] != '.') return false;
     const size_t digits = entry.size() - hidden_digits;
-    return entry.compare(digits - 2, 2, ".~") == 0 && entry.find_first_not_of(hex_digits, digits) == std::string::npos &&
+    return entry.compare(digits - 2, 2, ".~") == 0 &&
+           entry.find_first_not_of(hex_digits, digits) == std::string::npos &&
            (target.empty() || entry.compare(0, digits, "." + name_of(target) + ".~") == 0);
 }
 

@@ -20,8 +20,8 @@ struct Mount {
 // File systems kept on this machine's disks or in its memory. Anything else
 // may wait on a server or a process: nfs, cifs, fuse.*, autofs, 9p, ceph...
 constexpr const char* local_types[] = {
-    "btrfs",  "devtmpfs", "erofs",   "exfat", "ext2",  "ext3",     "ext4",     "f2fs",  "hfsplus", "iso9660", "jfs",  "msdos",
-    "nilfs2", "ntfs3",    "overlay", "proc",  "ramfs", "reiserfs", "squashfs", "sysfs", "tmpfs",   "udf",     "vfat", "xfs"};
+    "btrfs", "devtmpfs", "erofs", "exfat", "ext2", "ext3", "ext4", "f2fs", "hfsplus", "iso9660", "jfs", "msdos",
+    "nilfs2", "ntfs3", "overlay", "proc", "ramfs", "reiserfs", "squashfs", "sysfs", "tmpfs", "udf", "vfat", "xfs"};
 
 bool is_local_type(const std::string& type) {
     return std::any_of(std::begin(local_types), std::end(local_types), [&](const char* t) { return type == t; });

@@ -28,7 +28,7 @@ struct Search {
     std::unique_ptr<host::DirectoryScan> scan;  // from the first find next
 
     ~Search() {
-        scan.reset();
+        scan.reset();  // its helper threads done before the listing closes
         if (listing) ::closedir(listing);
     }
 };
@@ -129,7 +129,8 @@ int find_first(Text mask, uint8_t attributes, FindRecord& record) {
     }
     Search* search = open_searches.emplace_back(new Search{listing, name, attributes, false, nullptr}).get();
     std::memcpy(record.search_state, &search, sizeof search);
-    if (!has_wildcards(name) && describe(name.c_str(), host::status_of(::dirfd(listing), name.c_str()), attributes, record)) {
+    if (!has_wildcards(name) &&
+        describe(name.c_str(), host::status_of(::dirfd(listing), name.c_str()), attributes, record)) {
         search->exact_name_only = true;
         return no_error;
     }

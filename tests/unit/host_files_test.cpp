@@ -122,7 +122,8 @@ TEST_F(HostFilesLocked, WhatAKilledRunLeftInTheStagingDirectoryGoesWithALaterRep
 
 TEST_F(HostFilesLocked, AStagingDirectoryThatOthersMayChangeIsNotUsed) {
     std::filesystem::create_directory("elsewhere");
-    const std::set<std::string> beside = {".STATE.$$$.~FEDCBA9876543210", ".STATE.$$$.~mine", ".OTHER.$$$.~0123456789ABCDEF"};
+    const std::set<std::string> beside = {".STATE.$$$.~FEDCBA9876543210", ".STATE.$$$.~mine",
+                                          ".OTHER.$$$.~0123456789ABCDEF"};
     for (const bool planted_link : {false, true}) {
         SCOPED_TRACE(planted_link ? "a link" : "a directory anyone may write in");
         if (planted_link) {
