@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "../../common/text.h"
 
@@ -24,32 +26,39 @@ std::string name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string joined(const std::string& directory, const std::string& name) {
+    return (directory == "/" ? "" : directory) + "/" + name;
+}
+
 constexpr int hidden_digits = 16;
 
-// ".NAME.~" and 16 random hexadecimal digits beside the target: hidden from
-// every search, and not to be guessed by whoever would plant something there.
+// ".NAME.~" and 16 random hexadecimal digits: hidden from every search, and
+// not to be guessed by whoever would plant something there.
 std::string hidden_name(const std::string& target) {
     uint64_t random = 0;
     if (::getrandom(&random, sizeof random, 0) != ssize_t(sizeof random)) random ^= uint64_t(::getpid()) << 32;
-    const ShortText<8> high = hex_text<8>(uint32_t(random >> 32)), low = hex_text<8>(uint32_t(random));
-    const std::string digits = std::string(high.chars, high.length) + std::string(low.chars, low.length);
-    const std::string directory = directory_of(target);
-    return (directory == "/" ? "" : directory) + "/." + name_of(target) + ".~" + digits;
+    std::string digits(hidden_digits, '0');
+    for (char& digit : digits) {
+        digit = hex_digits[random & 15];
+        random >>= 4;
+    }
+    return "." + name_of(target) + ".~" + digits;
 }
 
-bool is_hidden_name_of(const char* entry, const std::string& target) {
-    const std::string prefix = "." + name_of(target) + ".~";
-    const std::string name = entry;
-    return name.size() == prefix.size() + hidden_digits && name.rfind(prefix, 0) == 0 &&
-           name.find_first_not_of(std::string(hex_digits.chars, hex_digits.length), prefix.size()) == std::string::npos;
+// A hidden name of `target`, or of any target when it is empty.
+bool is_hidden_name_of(const std::string& entry, const std::string& target) {
+    if (entry.size() <= hidden_digits + 2 || entry[0] != '.') return false;
+    const size_t digits = entry.size() - hidden_digits;
+    return entry.compare(digits - 2, 2, ".~") == 0 &&
+           entry.find_first_not_of(std::string(hex_digits.chars, size_t(hex_digits.length)), digits) == std::string::npos &&
+           (target.empty() || entry.compare(0, digits, "." + name_of(target) + ".~") == 0);
 }
 
 // A hidden name still there this long after its file was last written
 // belongs to a run that was killed between naming the file and renaming it.
 constexpr time_t leftover_seconds = 60;
 
-void remove_leftovers(const std::string& target) {
-    const std::string directory = directory_of(target);
+void remove_leftovers(const std::string& directory, const std::string& target) {
     DIR* listing = ::opendir(directory.c_str());
     if (!listing) return;
     const time_t now = ::time(nullptr);
@@ -63,6 +72,37 @@ void remove_leftovers(const std::string& target) {
     ::closedir(listing);
 }
 
+constexpr const char* staging_name = ".batkit~";
+
+// Where the new file has its hidden name until it is renamed over the
+// target: a staging directory beside the target, made for the replacement
+// and removed after it, so that nothing in the target's own directory needs
+// looking through. One already there holds other runs' files, or what
+// killed runs left, which goes. One that others may change (planted, or a
+// link) is not used: the hidden name is then beside the target, and a
+// killed run's leftovers there go instead.
+std::string place_for_hidden_name(const std::string& target) {
+    const std::string directory = directory_of(target);
+    const std::string staging = joined(directory, staging_name);
+    if (::mkdir(staging.c_str(), 0700) == 0) return staging;
+    struct stat status;
+    if (errno == EEXIST && ::lstat(staging.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+        status.st_uid == ::geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
+        remove_leftovers(staging, "");
+        return staging;
+    }
+    remove_leftovers(directory, target);
+    return directory;
+}
+
+// Removes the staging directory once no replacement uses it.
+void leave_staging(const std::string& hidden, const std::string& target) {
+    const std::string place = directory_of(hidden);
+    if (!hidden.empty() && place != directory_of(target)) ::rmdir(place.c_str());
+}
+
+// Tries a fresh hidden name for each attempt, in the staging directory
+// again should another run have removed it meanwhile.
 constexpr int name_attempts = 8;
 
 // Names the unnamed file: through /proc, which any user may; without /proc
@@ -74,29 +114,65 @@ int link_descriptor(int descriptor, const std::string& name) {
     return ::linkat(descriptor, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
 }
 
-// Fresh hidden names, until `take` (0 or an errno value) finds one free.
+// Fresh hidden names until `take` (0 or an errno value) has one.
 template <typename Take>
 int take_hidden_name(Replacement& replacement, Take take) {
     int error = EEXIST;
-    for (int attempt = 0; attempt < name_attempts && error == EEXIST; ++attempt) {
-        replacement.hidden = hidden_name(replacement.target);
+    for (int attempt = 0; attempt < name_attempts && (error == EEXIST || error == ENOENT); ++attempt) {
+        leave_staging(replacement.hidden, replacement.target);
+        replacement.hidden = joined(place_for_hidden_name(replacement.target), hidden_name(replacement.target));
         error = take(replacement.hidden);
     }
-    if (error != 0) replacement.hidden.clear();
+    if (error != 0) {
+        leave_staging(replacement.hidden, replacement.target);
+        replacement.hidden.clear();
+    }
     return error;
 }
 
-// Gives the unnamed file a hidden name; 0 or an errno value.
+// Gives the unnamed file a hidden name in the staging directory; 0 or an errno value.
 int link_unnamed(Replacement& replacement) {
     return take_hidden_name(replacement,
                             [&](const std::string& name) { return link_descriptor(replacement.descriptor, name); });
+}
+
+// An exclusive lock on a directory, when it can be had at once: another
+// run's replacement holds it for a moment only, and the staging directory
+// serves meanwhile.
+class DirectoryLock {
+public:
+    explicit DirectoryLock(const std::string& directory)
+        : descriptor_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) release();
+    }
+    ~DirectoryLock() { release(); }
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+    bool held() const { return descriptor_ >= 0; }
+
+private:
+    void release() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+        descriptor_ = -1;
+    }
+    int descriptor_;
+};
+
+// With the directory locked: the unnamed file's one hidden name beside the
+// target, ".NAME.~", where anything found is a killed run's leftover and
+// goes. False when what stands there is not this user's to remove.
+bool link_beside_target(Replacement& replacement) {
+    const std::string name = joined(directory_of(replacement.target), "." + name_of(replacement.target) + ".~");
+    if ((::unlink(name.c_str()) != 0 && errno != ENOENT) || link_descriptor(replacement.descriptor, name) != 0)
+        return false;
+    replacement.hidden = name;
+    return true;
 }
 
 }  // namespace
 
 int begin_replacement(const std::string& target, Replacement& replacement) {
     replacement = {-1, target, ""};
-    remove_leftovers(target);
     replacement.descriptor = ::open(directory_of(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (replacement.descriptor >= 0) return 0;
     // File systems without unnamed files say so in one of these ways.
@@ -108,11 +184,17 @@ int begin_replacement(const std::string& target, Replacement& replacement) {
 }
 
 int finish_replacement(Replacement& replacement) {
-    int error = replacement.hidden.empty() ? link_unnamed(replacement) : 0;
+    int error = 0;
+    std::optional<DirectoryLock> lock;  // held until the rename is done
+    if (replacement.hidden.empty()) {
+        lock.emplace(directory_of(replacement.target));
+        if (!lock->held() || !link_beside_target(replacement)) error = link_unnamed(replacement);
+    }
     if (::close(replacement.descriptor) != 0 && error == 0) error = errno;
     replacement.descriptor = -1;
     if (error == 0 && ::rename(replacement.hidden.c_str(), replacement.target.c_str()) != 0) error = errno;
     if (error != 0 && !replacement.hidden.empty()) ::unlink(replacement.hidden.c_str());
+    leave_staging(replacement.hidden, replacement.target);
     replacement = {};
     return error;
 }
@@ -120,6 +202,7 @@ int finish_replacement(Replacement& replacement) {
 void abandon_replacement(Replacement& replacement) {
     if (replacement.descriptor >= 0) ::close(replacement.descriptor);
     if (!replacement.hidden.empty()) ::unlink(replacement.hidden.c_str());
+    leave_staging(replacement.hidden, replacement.target);
     replacement = {};
 }
 

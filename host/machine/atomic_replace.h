@@ -2,10 +2,14 @@
 // then takes the target's name in one rename, so a killed run or a failed
 // write leaves the old file as it was and never a part-written one. No
 // existing file is ever opened for it, so a link or a FIFO planted at any
-// name cannot redirect or block the write. Where the file system has no
-// unnamed files, and for the moment between naming and renaming, the file
-// has a hidden, unpredictable name; one left by a killed run is removed by
-// the next replacement of the same target.
+// name cannot redirect or block the write. For the moment between naming
+// and renaming, the file has a hidden name: the target's own, ".NAME.~",
+// taken under a lock on the directory (so that whatever a killed run left
+// there goes); when that lock is another run's, and where the file system
+// has no unnamed files, an unpredictable one in a staging directory beside
+// the target (".batkit~", there only while a replacement needs it). No
+// replacement looks through the target's directory, however large; what a
+// killed run left is removed by a later replacement in that directory.
 #pragma once
 
 #include <string>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../common/services.h"
+#include "../services/typed_words.h"
 #include "drive_answers.h"
 #include "drives.h"
 
@@ -93,10 +94,7 @@ void add_names(Names& names, Text path, bool within_drive) {
     }
 }
 
-}  // namespace
-
-bool resolve_path(Text dos_path, std::string& host_path, int* drive_used) {
-    if (too_long(dos_path)) return false;
+bool resolve_typed(Text dos_path, std::string& host_path, int* drive_used) {
     Text rest = dos_path;
     int drive = -1;
     if (rest.length >= 2 && is_letter(rest[0]) && rest[1] == ':') {
@@ -126,8 +124,19 @@ bool resolve_path(Text dos_path, std::string& host_path, int* drive_used) {
     return true;
 }
 
-bool resolve_directory_and_name(Text dos_path, std::string& host_directory, std::string& name) {
+Text text_of(const std::string& s) { return {s.data(), int(s.size())}; }
+
+}  // namespace
+
+bool resolve_path(Text dos_path, std::string& host_path, int* drive_used) {
     if (too_long(dos_path)) return false;
+    return resolve_typed(text_of(as_typed(dos_path)), host_path, drive_used);
+}
+
+bool resolve_directory_and_name(Text given_path, std::string& host_directory, std::string& name) {
+    if (too_long(given_path)) return false;
+    const std::string typed = as_typed(given_path);
+    const Text dos_path = text_of(typed);
     int split = dos_path.length;
     while (split > 0 && !is_separator(dos_path[split - 1]) && !(split == 2 && dos_path[1] == ':')) --split;
     name.assign(dos_path.chars + split, dos_path.length - split);
@@ -135,7 +144,7 @@ bool resolve_directory_and_name(Text dos_path, std::string& host_directory, std:
         host_directory = ".";
         return true;
     }
-    return resolve_path(dos_path.first(split), host_directory);
+    return resolve_typed(dos_path.first(split), host_directory, nullptr);
 }
 
 }  // namespace host

@@ -11,10 +11,12 @@ namespace host {
 // of the current drive, "/" at the host's root, anything else at the working
 // directory (or, after "X:", at X's current directory). "\" and "/" both
 // separate names; each name is matched case-blind against the directory's
-// entries, the exact name first; when a match leads nowhere (the names after
-// it are not found below it) the other matches are tried in directory order,
-// and the one under which most names are found is taken. Names that match
-// nothing are kept as typed. `drive` is the drive named ("X:" or "\"), or -1
+// entries, the name as the user typed it first (the program hands it over
+// upper-cased: as_typed gives its case back), so that a directory is listed
+// only when the name is not there as typed; when a match leads nowhere (the
+// names after it are not found below it) the other matches are tried in
+// directory order, and the one under which most names are found is taken.
+// Names that match nothing are kept as typed. `drive` is the drive named ("X:" or "\"), or -1
 // for a host path. False when that drive does not exist or does not answer
 // (drive_answers.h); that is asked before anything else touches the drive.
 // False too for a path of PATH_MAX characters or more.

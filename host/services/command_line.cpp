@@ -1,10 +1,12 @@
 // The command line of a host run: the shell has already split and unquoted
 // it, so each argument is one word (it may hold blanks, as file names do).
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "../../common/services.h"
 #include "start_up.h"
+#include "typed_words.h"
 
 namespace {
 
@@ -12,6 +14,8 @@ std::vector<std::string> words;
 std::string tail;
 
 bool trimmed(char c) { return uint8_t(c) <= 0x20; }
+
+bool same_letter(char a, char b) { return upper_char(a) == upper_char(b); }
 
 }  // namespace
 
@@ -29,6 +33,19 @@ void host::set_command_tail(int argc, char** argv) {
         if (!tail.empty()) tail += ' ';
         tail += words.back();
     }
+}
+
+std::string host::as_typed(Text path) {
+    const std::string given(path.chars, size_t(path.length));
+    for (const std::string& word : words)
+        if (std::equal(word.begin(), word.end(), given.begin(), given.end(), same_letter)) return word;
+    const size_t drive = given.size() >= 2 && is_letter(given[0]) && given[1] == ':' ? 2 : 0;
+    if (drive == given.size()) return given;
+    for (const std::string& word : words) {
+        const auto found = std::search(word.begin(), word.end(), given.begin() + drive, given.end(), same_letter);
+        if (found != word.end()) return given.substr(0, drive) + std::string(found, found + (given.size() - drive));
+    }
+    return given;
 }
 
 namespace dos {

@@ -3,7 +3,6 @@
 // drive's root; nothing here changes the process's own working directory.
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/sysinfo.h>
 
 #include <algorithm>
@@ -14,7 +13,6 @@
 #include <string>
 
 #include "../../common/services.h"
-#include "../machine/bounded_call.h"
 #include "../machine/drive_answers.h"
 #include "../machine/drives.h"
 #include "../machine/paths.h"
@@ -82,17 +80,7 @@ int change_directory(Text path) {
 
 int figure_bits() { return 64; }
 
-int64_t free_disk_bytes(int drive) {
-    const int letter = drive_letter_index(drive);
-    if (!host::drive_answers(letter)) return -1;
-    const std::string root = host::drive_root(letter);
-    return host::answer_within_bound([&root]() -> int64_t {
-               struct statvfs figures;
-               if (::statvfs(root.c_str(), &figures) != 0) return -1;
-               const unsigned long long bytes = (unsigned long long)figures.f_bavail * figures.f_frsize;
-               return int64_t(std::min<unsigned long long>(bytes, INT64_MAX));
-           }).value_or(-1);
-}
+int64_t free_disk_bytes(int drive) { return host::drive_free_bytes(drive_letter_index(drive)); }
 
 int64_t free_memory() {
     int64_t available = kilobyte_line("/proc/meminfo", "MemAvailable:").value_or(-1);

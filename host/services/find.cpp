@@ -14,6 +14,7 @@
 
 #include "../../common/services.h"
 #include "../machine/civil_time.h"
+#include "../machine/directory_scan.h"
 #include "../machine/machine.h"
 #include "../machine/paths.h"
 #include "../machine/read_only.h"
@@ -26,8 +27,10 @@ struct Search {
     std::string mask;
     uint8_t attributes = 0;
     bool exact_name_only = false;  // the exact name was found; nothing else to list
+    std::unique_ptr<host::DirectoryScan> scan;  // from the first find next
 
     ~Search() {
+        scan.reset();  // its helper threads done before the listing closes
         if (listing) ::closedir(listing);
     }
 };
@@ -78,34 +81,40 @@ bool mask_matches(const std::string& mask, const char* name) {
 
 bool has_wildcards(const std::string& mask) { return mask.find_first_of("*?") != std::string::npos; }
 
-// Fills the record from the entry's status (symbolic links followed); false
-// when the entry is gone or its attributes are outside the search's.
-bool describe(int directory, const char* name, uint8_t attributes, FindRecord& record) {
-    uint8_t attribute = name[0] == '.' ? attribute_hidden : 0;
-    if ((attribute & ~attributes) != 0) return false;
-    struct stat status;
-    if (::fstatat(directory, name, &status, 0) != 0) return false;
-    if (S_ISDIR(status.st_mode))
+// Names that start with "." are hidden.
+uint8_t name_attribute(const char* name) { return name[0] == '.' ? attribute_hidden : 0; }
+
+// Fills the record from the entry's status; false when the entry is gone or
+// its attributes are outside the search's.
+bool describe(const char* name, const host::EntryStatus& status, uint8_t attributes, FindRecord& record) {
+    if (!status.found) return false;
+    uint8_t attribute = name_attribute(name);
+    if (S_ISDIR(status.mode))
         attribute |= attribute_directory;
-    else if (S_ISREG(status.st_mode))
+    else if (S_ISREG(status.mode))
         attribute |= attribute_archive;
     else
         attribute |= attribute_system;
-    if (host::is_read_only(status.st_mode)) attribute |= attribute_read_only;
+    if (host::is_read_only(status.mode)) attribute |= attribute_read_only;
     if ((attribute & (attribute_hidden | attribute_system | attribute_directory | attribute_volume) & ~attributes) != 0)
         return false;
 
     int64_t year;
     int month, day;
-    const int64_t seconds = status.st_mtim.tv_sec;
+    const int64_t seconds = status.modified.tv_sec;
     const int64_t second_of_day = host::second_of_day(seconds);
     host::civil_from_days(host::day_of(seconds), year, month, day);
     record.attribute = attribute;
     record.stamp = {int32_t(year), uint8_t(month), uint8_t(day), uint8_t(second_of_day / 3600),
-                    uint8_t(second_of_day / 60 % 60), uint8_t(second_of_day % 60), uint32_t(status.st_mtim.tv_nsec)};
-    record.size = status.st_size;
+                    uint8_t(second_of_day / 60 % 60), uint8_t(second_of_day % 60), uint32_t(status.modified.tv_nsec)};
+    record.size = status.size;
     record.name.assign({name, int(std::strlen(name))});
     return true;
+}
+
+// What a search may match: the mask's names, less the hidden ones unless it asks for them.
+bool wanted(const Search& search, const char* name) {
+    return (name_attribute(name) & ~search.attributes) == 0 && mask_matches(search.mask, name);
 }
 
 }  // namespace
@@ -120,9 +129,10 @@ int find_first(Text mask, uint8_t attributes, FindRecord& record) {
         ::closedir(listing);
         return error_no_more_files;
     }
-    Search* search = open_searches.emplace_back(new Search{listing, name, attributes, false}).get();
+    Search* search = open_searches.emplace_back(new Search{listing, name, attributes, false, nullptr}).get();
     std::memcpy(record.search_state, &search, sizeof search);
-    if (!has_wildcards(name) && describe(::dirfd(listing), name.c_str(), attributes, record)) {
+    if (!has_wildcards(name) &&
+        describe(name.c_str(), host::status_of(::dirfd(listing), name.c_str()), attributes, record)) {
         search->exact_name_only = true;
         return no_error;
     }
@@ -136,10 +146,13 @@ int find_next(FindRecord& record) {
         end_search(record);
         return error_no_more_files;
     }
-    while (const dirent* entry = ::readdir(search->listing)) {
-        if (!mask_matches(search->mask, entry->d_name)) continue;
-        if (describe(::dirfd(search->listing), entry->d_name, search->attributes, record)) return no_error;
-    }
+    if (!search->scan)
+        search->scan = std::make_unique<host::DirectoryScan>(
+            search->listing, [search](const char* name) { return wanted(*search, name); });
+    const std::string* name;
+    host::EntryStatus status;
+    while (search->scan->next(name, status))
+        if (describe(name->c_str(), status, search->attributes, record)) return no_error;
     end_search(record);
     return error_no_more_files;
 }

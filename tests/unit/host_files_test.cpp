@@ -1,9 +1,11 @@
 #include <dirent.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "../../common/services.h"
 #include "host_fixture.h"
@@ -72,16 +74,108 @@ TEST_F(HostFiles, ARunKilledWhileWritingLeavesNothingBehind) {
     EXPECT_EQ(content("C/STATE.$$$"), "old");
 }
 
-TEST_F(HostFiles, AHiddenFileLeftByAKilledRunGoesWithTheNextReplacement) {
-    make_file("C/.STATE.$$$.~0123456789ABCDEF", 0, "left by a killed run");
-    const auto recent = std::filesystem::file_time_type::clock::now();
-    for (const char* name : {"C/.STATE.$$$.~FEDCBA9876543210", "C/.STATE.$$$.~mine", "C/.OTHER.$$$.~0123456789ABCDEF"}) {
-        make_file(name);
-        std::filesystem::last_write_time(name, recent);
-    }
+TEST_F(HostFiles, WhatAKilledRunLeftBesideTheTargetGoesWithTheNextReplacement) {
+    make_file("C/.STATE.$$$.~", 0, "left by a run killed between naming and renaming");
     EXPECT_EQ(write_whole_file("C:\\STATE.$$$", "new"), dos::no_error);
-    EXPECT_EQ(entries("C"), (std::set<std::string>{"STATE.$$$", ".STATE.$$$.~FEDCBA9876543210", ".STATE.$$$.~mine",
-                                                   ".OTHER.$$$.~0123456789ABCDEF"}));
+    EXPECT_EQ(entries("C"), std::set<std::string>{"STATE.$$$"});
+    EXPECT_EQ(content("C/STATE.$$$"), "new");
+    // What is there and cannot go (a directory) leaves the new file to the staging directory.
+    std::filesystem::create_directory("C/.STATE.$$$.~");
+    EXPECT_EQ(write_whole_file("C:\\STATE.$$$", "newer"), dos::no_error);
+    EXPECT_EQ(entries("C"), (std::set<std::string>{"STATE.$$$", ".STATE.$$$.~"}));
+    EXPECT_EQ(content("C/STATE.$$$"), "newer");
+}
+
+// While another run's replacement holds the directory's lock, the new file
+// is named in the staging directory.
+class HostFilesLocked : public HostFiles {
+protected:
+    void SetUp() override {
+        HostFiles::SetUp();
+        lock_ = open("C", O_RDONLY | O_DIRECTORY);
+        ASSERT_EQ(flock(lock_, LOCK_EX), 0);
+    }
+    void TearDown() override {
+        close(lock_);
+        HostFiles::TearDown();
+    }
+
+private:
+    int lock_ = -1;
+};
+
+TEST_F(HostFilesLocked, WhatAKilledRunLeftInTheStagingDirectoryGoesWithALaterReplacement) {
+    for (const char* name : {"C/.batkit~/.STATE.$$$.~0123456789ABCDEF", "C/.batkit~/.OTHER.$$$.~0123456789ABCDEF"})
+        make_file(name, 0, "left by a killed run");
+    const char* recent = "C/.batkit~/.STATE.$$$.~FEDCBA9876543210";  // perhaps another run's, still being written
+    make_file(recent);
+    std::filesystem::last_write_time(recent, std::filesystem::file_time_type::clock::now());
+    EXPECT_EQ(write_whole_file("C:\\STATE.$$$", "new"), dos::no_error);
+    EXPECT_EQ(entries("C"), (std::set<std::string>{"STATE.$$$", ".batkit~"}));
+    EXPECT_EQ(entries("C/.batkit~"), std::set<std::string>{".STATE.$$$.~FEDCBA9876543210"});
+    // Once nothing is left in it, the staging directory goes too.
+    std::filesystem::remove(recent);
+    EXPECT_EQ(write_whole_file("C:\\STATE.$$$", "newer"), dos::no_error);
+    EXPECT_EQ(entries("C"), std::set<std::string>{"STATE.$$$"});
+    EXPECT_EQ(content("C/STATE.$$$"), "newer");
+}
+
+TEST_F(HostFilesLocked, AStagingDirectoryThatOthersMayChangeIsNotUsed) {
+    std::filesystem::create_directory("elsewhere");
+    const std::set<std::string> beside = {".STATE.$$$.~FEDCBA9876543210", ".STATE.$$$.~mine",
+                                          ".OTHER.$$$.~0123456789ABCDEF"};
+    for (const bool planted_link : {false, true}) {
+        SCOPED_TRACE(planted_link ? "a link" : "a directory anyone may write in");
+        if (planted_link) {
+            std::filesystem::create_directory_symlink("../elsewhere", "C/.batkit~");
+        } else {
+            std::filesystem::create_directory("C/.batkit~");
+            chmod("C/.batkit~", 0777);
+        }
+        // Then the new file is named beside the target, and what a killed run left there goes.
+        make_file("C/.STATE.$$$.~0123456789ABCDEF", 0, "left by a killed run");
+        for (const std::string& name : beside) {
+            make_file("C/" + name);
+            std::filesystem::last_write_time("C/" + name, std::filesystem::file_time_type::clock::now());
+        }
+        EXPECT_EQ(write_whole_file("C:\\STATE.$$$", "new"), dos::no_error);
+        std::set<std::string> expected = beside;
+        expected.insert({"STATE.$$$", ".batkit~"});
+        EXPECT_EQ(entries("C"), expected);
+        EXPECT_TRUE(entries("C/.batkit~").empty());
+        EXPECT_TRUE(entries("elsewhere").empty());
+        for (const std::string& name : expected) std::filesystem::remove_all("C/" + name);
+    }
+}
+
+TEST_F(HostFiles, ReplacementsOfOneFileAtOneMomentAllLandWhole) {
+    constexpr int runs = 16, passes = 40;
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int run = 0; run < runs; ++run)
+        if (const pid_t child = fork(); child == 0) {
+            close(start[1]);
+            char go;
+            if (read(start[0], &go, 1) != 0) _exit(2);
+            for (int pass = 0; pass < passes; ++pass) {
+                const std::string record = "run " + std::to_string(100 + run) + " pass " + std::to_string(100 + pass);
+                if (write_whole_file("C:\\STATE.$$$", {record.data(), int(record.size())}) != dos::no_error) _exit(1);
+            }
+            _exit(0);
+        } else {
+            children.push_back(child);
+        }
+    close(start[0]);
+    close(start[1]);  // all runs go at once
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(entries("C"), std::set<std::string>{"STATE.$$$"});
+    EXPECT_TRUE(content("C/STATE.$$$").starts_with("run 1"));
+    EXPECT_EQ(content("C/STATE.$$$").size(), 16u);
 }
 
 TEST_F(HostFiles, WhatIsNoRegularFileIsRefusedAtOnceAndStays) {

@@ -71,6 +71,29 @@ TEST_F(Find, TwoSearchesKeepTheirOwnPlace) {
     EXPECT_EQ(from_second, (std::set<std::string>{"x", "y", "z"}));
 }
 
+TEST_F(Find, ALargeDirectoryGivesEachMatchInDirectoryOrderWithItsOwnStatus) {
+    // More matches than the statuses taken in one batch, so that helper threads take them.
+    constexpr int files = 12000;
+    std::filesystem::create_directory("many");
+    for (int i = 0; i < files; ++i) {
+        const std::string path = "many/f" + std::to_string(i) + (i % 2 ? ".txt" : ".dat");
+        std::ofstream{path};
+        std::filesystem::resize_file(path, i);
+    }
+    std::vector<std::pair<std::string, int64_t>> expected, found;
+    DIR* directory = opendir("many");
+    while (const dirent* entry = readdir(directory))
+        if (std::string(entry->d_name).ends_with(".txt"))
+            expected.emplace_back(entry->d_name, std::stoll(std::string(entry->d_name).substr(1)));
+    closedir(directory);
+    dos::FindRecord record;
+    for (int error = dos::find_first("MANY\\*.TXT", dos::attribute_archive, record); error == dos::no_error;
+         error = dos::find_next(record))
+        found.emplace_back(name_of(record), record.size);
+    EXPECT_EQ(found.size(), size_t(files / 2));
+    EXPECT_TRUE(found == expected);
+}
+
 TEST_F(Find, StampsAreUtcWithNanosecondsAndSizesAre64Bit) {
     make_file("f", 86400 * 59 + 3723, "12345");  // 29 February 2020, 01:02:03
     dos::FindRecord record;

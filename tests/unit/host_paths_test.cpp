@@ -1,8 +1,10 @@
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "../../common/services.h"
 #include "../../host/machine/paths.h"
+#include "../../host/services/start_up.h"
 #include "host_fixture.h"
 
 namespace {
@@ -33,6 +35,40 @@ TEST_F(HostPaths, NamesThatDifferOnlyInCaseAreTriedUntilThePathIsFound) {
         ASSERT_TRUE(host::resolve_path(c.path, host_path));
         EXPECT_EQ(host_path, root + c.found);
     }
+}
+
+void set_words(std::vector<const char*> words) {
+    words.insert(words.begin(), "program");
+    host::set_command_tail(int(words.size()), const_cast<char**>(words.data()));
+}
+
+TEST_F(HostPaths, TheCaseOfTheTypedWordIsTriedFirst) {
+    start_machine("");
+    for (const char* file : {"C/Src/Main.c", "C/SRC/MAIN.C", "C/src/main.c"}) make_file(file);
+    const std::string root = std::filesystem::current_path().string() + "/C/";
+    const struct {
+        const char* typed;
+        Text given;         // upper-cased by the program, perhaps with a drive put before it
+        const char* found;  // by resolve_path
+        const char* name;   // the last name, kept as typed by resolve_directory_and_name
+    } cases[] = {
+        {"c:\\Src\\Main.c", "C:\\SRC\\MAIN.C", "Src/Main.c", "Main.c"},
+        {"src\\main.c", "C:SRC\\MAIN.C", "src/main.c", "main.c"},
+        {"\\SRC\\main.c\\", "C:\\SRC\\MAIN.C", "SRC/MAIN.C", "main.c"},  // not there as typed: the other case
+        {"other", "C:\\SRC\\MAIN.C", "SRC/MAIN.C", "MAIN.C"},          // from no word: as given
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        set_words({c.typed});
+        const std::string found = root + c.found;
+        std::string host_path, directory, name;
+        ASSERT_TRUE(host::resolve_path(c.given, host_path));
+        EXPECT_EQ(host_path, found);
+        ASSERT_TRUE(host::resolve_directory_and_name(c.given, directory, name));
+        EXPECT_EQ(directory, found.substr(0, found.rfind('/')));
+        EXPECT_EQ(name, c.name);
+    }
+    set_words({});
 }
 
 TEST_F(HostPaths, ManySpellingsAtManyLevelsCostABoundedSearch) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../../host/machine/bounded_call.h"
+#include "../../host/machine/local_file_system.h"
 #include "../../common/services.h"
 #include "../../diskcheck/checks.h"
 #include "tovrin_machine.h"
@@ -33,26 +34,49 @@ TEST_F(HostDisk, ABoundedCallGivesItsAnswerOrGivesUpInTime) {
     EXPECT_LT(seconds_since(start), 4.0);
 }
 
-TEST_F(HostDisk, ADriveThatDoesNotAnswerIsNotReady) {
-    map_drives("D = D\n");
-    std::filesystem::create_directory("D");
-    const int outcome = in_child([] {
-        // A FUSE file system whose server never answers: every look into it waits.
+// Runs `check` in a child with a mount namespace of its own, in which a FUSE
+// file system whose server never answers is mounted at `directory`: every
+// look into it waits. Skips where no such mount can be had.
+template <class Check>
+void with_dead_mount_at(const char* directory, Check check) {
+    const int outcome = in_child([&] {
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             return cannot_set_up;
         const int fuse = open("/dev/fuse", O_RDWR);
         const std::string options = "fd=" + std::to_string(fuse) + ",rootmode=40000,user_id=0,group_id=0";
-        if (fuse < 0 || mount("batkit", "D", "fuse", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+        if (fuse < 0 || mount("batkit", directory, "fuse", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
             return cannot_set_up;
+        alarm(10);  // a look into the mount after all fails the check instead of hanging the test
+        return check() ? 0 : 1;
+    });
+    if (outcome == cannot_set_up) GTEST_SKIP() << "no FUSE mount in a mount namespace of its own here";
+    EXPECT_EQ(outcome, 0);
+}
+
+TEST_F(HostDisk, ADriveThatDoesNotAnswerIsNotReady) {
+    map_drives("D = D\n");
+    std::filesystem::create_directory("D");
+    with_dead_mount_at("D", [] {
         const auto start = std::chrono::steady_clock::now();
         const bool ready = drive_is_ready('D');
         const bool in_time = seconds_since(start) < 4.0;
         const bool space_refused = free_disk_bytes('D') == -1;
         const bool path_refused = !path_exists('D', "X");
-        return !ready && in_time && space_refused && path_refused && seconds_since(start) < 8.0 ? 0 : 1;
+        return !ready && in_time && space_refused && path_refused && seconds_since(start) < 8.0;
     });
-    if (outcome == cannot_set_up) GTEST_SKIP() << "no FUSE mount in a mount namespace of its own here";
-    EXPECT_EQ(outcome, 0);
+}
+
+TEST_F(HostDisk, OnlyWhatLiesOnALocalFileSystemIsLookedAtDirectly) {
+    std::filesystem::create_directory("dead mount");
+    std::filesystem::create_directory_symlink("dead mount", "link");
+    with_dead_mount_at("dead mount", [] {
+        const bool local_here = host::lies_on_local_file_system(std::filesystem::current_path());
+        const bool dead_mount = !host::lies_on_local_file_system("dead mount") &&
+                                !host::lies_on_local_file_system("link/below") &&
+                                !host::lies_on_local_file_system("./link/../dead mount/x");
+        const bool not_there = host::lies_on_local_file_system("nowhere/x");
+        return local_here && dead_mount && not_there;
+    });
 }
 
 TEST_F(HostDisk, FreeMemoryFollowsTheProcesssLimits) {

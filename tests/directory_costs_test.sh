@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# What a run costs must not grow with a directory: in a drive root of 100,000
+# entries an exact name is found and a record replaced without listing the
+# directory, and a local drive is asked without a child process (counted
+# with strace, never timed).
+set -u
+bin=$1
+failures=0 passed=0
+check() {  # check DESCRIPTION EXPECTED ACTUAL
+    if [ "$2" = "$3" ]; then echo "ok   $1"; passed=$((passed + 1)); else echo "FAIL $1: got '$3', expected '$2'"; failures=$((failures + 1)); fi
+}
+if ! command -v strace >/dev/null || ! strace -qq -o /dev/null true 2>/dev/null; then
+    echo "skip: strace cannot trace here"
+    exit 0
+fi
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+export BATKIT_MACHINE=$dir/machine
+root=$BATKIT_MACHINE/C
+mkdir -p "$root"
+(cd "$root" && seq -f 'file%06g.txt' 100000 | xargs touch && touch -d 1991-04-05 REF)
+
+calls() {  # calls SYSCALLS COMMAND...: how many of those calls the run and its children made
+    local syscalls=$1
+    shift
+    # LeakSanitizer's check at the end of a run cannot work under ptrace (and starts a task of its own).
+    ASAN_OPTIONS=detect_leaks=0 strace -f -qq --seccomp-bpf -e trace="$syscalls" -o "$dir/trace" "$@" >"$dir/out"
+    grep -c -v -e resumed -e '^+++' "$dir/trace"
+}
+listings=getdents64,getdents
+children=clone,clone3,fork,vfork
+
+check "an exact name, typed in its case, lists no directory" 0 \
+    "$(calls $listings "$bin/falmer" "$root/file000001.txt" "$root/REF")"
+check "and finds the file" "$root/file000001.txt is newer than $root/REF" "$(cat "$dir/out")"
+check "the same in DOS form on the drive" 0 "$(calls $listings "$bin/falmer" 'c:\file000001.txt' 'C:\REF')"
+check "a mask lists the directory (so that the counts above mean something)" yes \
+    "$( [ "$(calls $listings "$bin/falmer" "$root/*.txt" "$root/REF")" -gt 0 ] && echo yes)"
+
+"$bin/tovrin" c 0 >/dev/null  # the first display writes the record
+check "tovrin c 0 reads and replaces its record without a listing" 0 "$(calls $listings "$bin/tovrin" c 0)"
+check "and shows the change" "Disk drive C is ready." "$(head -1 "$dir/out")"
+check "tovrin c 0 on a local drive starts no child process" 0 "$(calls $children "$bin/tovrin" c 0)"
+check "nothing is left beside the record" "" "$(ls -A "$root" | grep -v -x -e REF -e 'TOVRIN\.\$\$\$' -e 'file[0-9]*\.txt')"
+echo "$passed passed, $failures failed"
+[ "$failures" -eq 0 ]
