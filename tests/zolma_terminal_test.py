@@ -34,7 +34,8 @@ class Pane:
             time.sleep(0.1)
 
     def text(self, escapes=False):
-        return subprocess.run(self.server + ["capture-pane", "-p"] + (["-e"] if escapes else []),
+        # With the colours, the blanks at a row's end too (a coloured blank is a cell of the picture).
+        return subprocess.run(self.server + ["capture-pane", "-p"] + (["-e", "-N"] if escapes else []),
                               capture_output=True, text=True).stdout
 
     def wait_for(self, part, seconds=5):
