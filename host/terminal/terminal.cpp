@@ -157,7 +157,7 @@ void host::set_terminal_handover(int descriptor, std::string_view leave, std::st
     drawing_descriptor = descriptor;
     const auto keep = [](char* buffer, size_t room, volatile sig_atomic_t& length, std::string_view bytes) {
         const bool fits = bytes.size() <= room;
-        if (fits) std::memcpy(buffer, bytes.data(), bytes.size());
+        if (fits && !bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
         length = fits ? sig_atomic_t(bytes.size()) : 0;
     };
     keep(leaving, sizeof leaving, leaving_length, leave);

@@ -15,21 +15,20 @@ constexpr int shift = TERMKEY_KEYMOD_SHIFT;
 constexpr int ctrl = TERMKEY_KEYMOD_CTRL;
 constexpr int function_keys = 12;  // F1 to F12 on a PC keyboard
 
-TermKeyKey symbol_key(TermKeySym sym, int modifiers) {
+// A key as libtermkey reports it: a named key's symbol or a function key's number.
+TermKeyKey key_of(TermKeyType type, int sym_or_number, int modifiers) {
     TermKeyKey key = {};
-    key.type = TERMKEY_TYPE_KEYSYM;
-    key.code.sym = sym;
+    key.type = type;
+    if (type == TERMKEY_TYPE_FUNCTION)
+        key.code.number = sym_or_number;
+    else
+        key.code.sym = TermKeySym(sym_or_number);
     key.modifiers = modifiers;
     return key;
 }
 
-TermKeyKey function_key(int number, int modifiers) {
-    TermKeyKey key = {};
-    key.type = TERMKEY_TYPE_FUNCTION;
-    key.code.number = number;
-    key.modifiers = modifiers;
-    return key;
-}
+TermKeyKey symbol_key(TermKeySym sym, int modifiers) { return key_of(TERMKEY_TYPE_KEYSYM, sym, modifiers); }
+TermKeyKey function_key(int number, int modifiers) { return key_of(TERMKEY_TYPE_FUNCTION, number, modifiers); }
 
 // Capabilities by their short names; the modifiers they imply.
 struct NamedKey {
@@ -144,8 +143,7 @@ bool vt220_key(std::string_view bytes, TermKeyKey& key) {
     for (const Vt220Key& k : vt220_keys)
         for (const Final& f : rxvt_finals)
             if (bytes == csi(k.code, f.final)) {
-                key = k.type == TERMKEY_TYPE_KEYSYM ? symbol_key(TermKeySym(k.sym_or_number), k.modifiers | f.modifiers)
-                                                    : function_key(k.sym_or_number, k.modifiers | f.modifiers);
+                key = key_of(k.type, k.sym_or_number, k.modifiers | f.modifiers);
                 return true;
             }
     return false;
