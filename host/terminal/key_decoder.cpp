@@ -13,6 +13,7 @@
 namespace host {
 
 struct KeyDecoder {
+    std::string term;
     std::vector<KeySequence> sequences;
     TermKey* library = nullptr;
     KeySequenceGuard guard;
@@ -59,6 +60,18 @@ size_t position_report(std::string_view bytes, bool& partial, int& row, int& col
 size_t piece_end(const std::string& pending, size_t from) {
     const size_t next = pending.find(escape, from);
     return next == std::string::npos ? pending.size() : next;
+}
+
+TermKey* start_library(const std::string& term) {
+    // Without a TERM, unibilium would fail an assertion.
+    return termkey_new_abstract(term.empty() ? "dumb" : term.c_str(), TERMKEY_FLAG_NOTERMIOS);
+}
+
+void restart_library(KeyDecoder& decoder) {
+    if (TermKey* const fresh = start_library(decoder.term)) {
+        termkey_destroy(decoder.library);
+        decoder.library = fresh;
+    }
 }
 
 void hand_to_library(KeyDecoder& decoder, size_t count) {
@@ -110,16 +123,19 @@ bool next_key(KeyDecoder& decoder, bool force, TermKeyKey& key) {
         // What libtermkey holds came before the pending bytes.
         if (library_holds_bytes(decoder)) {
             if (termkey_getkey(decoder.library, &key) == TERMKEY_RES_KEY) return true;
-            // The start of a sequence: its rest, unless a new key starts or the wait is over.
-            if (!decoder.pending.empty() && decoder.pending[0] != escape) {
+            // The start of a sequence: its rest, unless a new key starts, the
+            // wait is over or the library is full.
+            const bool room = termkey_get_buffer_remaining(decoder.library) > 0;
+            if (room && !decoder.pending.empty() && decoder.pending[0] != escape) {
                 hand_to_library(decoder, piece_end(decoder.pending, 0));
                 continue;
             }
-            if (decoder.pending.empty() && !force) return false;
+            if (room && decoder.pending.empty() && !force) return false;
             const size_t held = termkey_get_buffer_remaining(decoder.library);
             if (termkey_getkey_force(decoder.library, &key) == TERMKEY_RES_KEY) return true;
-            if (termkey_get_buffer_remaining(decoder.library) == held && decoder.pending.empty()) return false;
-            if (termkey_get_buffer_remaining(decoder.library) != held) continue;
+            // Bytes it can make nothing of, even forced, are dropped with it.
+            if (termkey_get_buffer_remaining(decoder.library) == held) restart_library(decoder);
+            continue;
         }
         if (decoder.pending.empty()) return false;
         if (!drop_position_report(decoder, force)) return false;
@@ -138,13 +154,13 @@ bool next_key(KeyDecoder& decoder, bool force, TermKeyKey& key) {
 }  // namespace
 
 KeyDecoder* new_key_decoder(const char* term) {
-    const bool named = term && *term;
-    // Without a TERM, unibilium would fail an assertion.
-    TermKey* const library = termkey_new_abstract(named ? term : "dumb", TERMKEY_FLAG_NOTERMIOS);
+    const std::string name = term ? term : "";
+    TermKey* const library = start_library(name);
     if (!library) return nullptr;
     KeyDecoder* const decoder = new KeyDecoder;
+    decoder->term = name;
     decoder->library = library;
-    if (named) decoder->sequences = terminfo_key_sequences(term);
+    decoder->sequences = terminfo_key_sequences(term);
     return decoder;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,24 @@ TEST(KeyDecoding, SequencesSplitOrRunTogetherGiveEachKeyOnce) {
         {rxvt, {"\x1b[99~x"}, {0x2D78}},
     };
     for (const Case& c : cases) EXPECT_EQ(decoded(c.terminal, c.pieces), c.words) << c.terminal << " " << printable(c.pieces[0]);
+}
+
+TEST(KeyDecoding, ASequenceThatNeverEndsHoldsNoKeyBack) {
+    // Longer than the decoder and libtermkey hold: read as the reader reads, in pieces as room allows.
+    host::KeyDecoder* const decoder = host::new_key_decoder(xterm);
+    const std::string endless = "\x1b[" + std::string(2000, '1') + "a";
+    uint16_t word = 0, last = 0;
+    for (size_t at = 0; at < endless.size();) {
+        const size_t piece = std::min(endless.size() - at, host::key_decoder_room(*decoder));
+        host::push_key_bytes(*decoder, endless.data() + at, piece);
+        at += piece;
+        while (host::next_key_word(*decoder, false, word)) last = word;
+        if (host::key_decoder_room(*decoder) == 0 && host::next_key_word(*decoder, true, word)) last = word;
+    }
+    while (host::next_key_word(*decoder, true, word)) last = word;
+    EXPECT_EQ(last, 0x1E61) << "the key after it";
+    EXPECT_FALSE(host::key_bytes_held(*decoder));
+    host::delete_key_decoder(decoder);
 }
 
 TEST(KeyDecoding, AnswerToACursorPositionQueryIsNoKey) {
