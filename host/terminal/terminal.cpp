@@ -150,7 +150,7 @@ void host::stop_echo() { take_terminal(echo_off); }
 int host::raw_input() { return take_terminal(raw); }
 
 void host::set_terminal_handover(int descriptor, std::string_view leave, std::string_view come_back) {
-    take_job_control();
+    if (!leave.empty() || !come_back.empty()) take_job_control();
     const sigset_t blocked = handled_signals();
     sigset_t previous;
     ::sigprocmask(SIG_BLOCK, &blocked, &previous);
