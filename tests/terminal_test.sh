@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A pause in a real terminal (a tmux pane): typed keys are not echoed over the
 # countdown, the terminal is as it was after the pause ends or a signal ends
-# it, and Ctrl-C stops the shell script that ran it, as it stops `sleep`.
+# it (SIGTERM, SIGUSR1, SIGALRM: the shell sees the signal), and Ctrl-C stops
+# the shell script that ran it, as it stops `sleep`.
 set -u
 bin=$1
 failures=0
@@ -23,11 +24,20 @@ wait_for() {
 pane() { "${tmux[@]}" capture-pane -p -t pause; }
 pane_shows() { pane | grep -q -- "$1"; }
 
+ended_by=(TERM USR1 ALRM)
 cat >"$dir/script.sh" <<SCRIPT
 "$bin/kelvo" /P 1
 stty -a >"$dir/after_end"
-timeout --foreground 0.5 "$bin/kelvo" /P 5
-stty -a >"$dir/after_term"
+for signal in ${ended_by[*]}; do
+    "$bin/kelvo" /P 5 &
+    pause=\$!
+    # Once the pause has turned the echo off.
+    for _ in \$(seq 50); do stty -a | grep -Eq '(^| )-echo( |$)' && break; sleep 0.1; done
+    kill -\$signal \$pause
+    wait \$pause
+    echo \$? >"$dir/status_\$signal"
+    stty -a >"$dir/after_\$signal"
+done
 echo BEFORE >>"$dir/log"
 "$bin/kelvo" /P 10
 echo "AFTER rc=\$?" >>"$dir/log"
@@ -47,7 +57,11 @@ check "typed keys are not echoed over the countdown" bash -c "! grep -q xyz <<<'
 wait_for test -s "$dir/after_break"
 
 check "the terminal echoes again after a pause ends" grep -Eq '(^| )echo( |$)' "$dir/after_end"
-check "the terminal echoes again after SIGTERM" grep -Eq '(^| )echo( |$)' "$dir/after_term"
+for signal in "${ended_by[@]}"; do
+    check "the terminal echoes again after SIG$signal" grep -Eq '(^| )echo( |$)' "$dir/after_$signal"
+    check "the shell saw the pause ended by SIG$signal" \
+        bash -c "[ \"\$(cat '$dir/status_$signal')\" = $((128 + $(kill -l "$signal"))) ]"
+done
 check "the terminal echoes again after Ctrl-C" grep -Eq '(^| )echo( |$)' "$dir/after_break"
 check "the script stopped after the Ctrl-C" bash -c "[ \"\$(cat '$dir/log')\" = BEFORE ]"
 check "the shell saw a death by SIGINT (130)" bash -c "[ \"\$(cat '$dir/status')\" = 130 ]"

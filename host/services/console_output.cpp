@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 
 #include "../../common/frame.h"
 #include "../../common/services.h"
@@ -36,32 +37,69 @@ void write_pending() {
 // Signals that end a run as the shell expects: the pending output written, the
 // terminal put back, then the run ends by the same signal, so that the shell
 // sees it (status 128 + n) and a script stops, as Ctrl-C stops DOS's batch.
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// These are all the signals whose default ends a process, but for the faults.
+constexpr int ending_signals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,  SIGSTKFLT};
+// A fault (or one sent as if it were) puts the terminal back and then has
+// the action it had before: the default's core dump, or a sanitizer's report.
+constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+struct sigaction before_faults[std::size(fault_signals)];
+
+void unblock(int signal_number) {
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, signal_number);
+    ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+}
 
 [[noreturn]] void end_by_signal(int signal_number) {
     write_pending();
     host::restore_terminal();
     ::signal(signal_number, SIG_DFL);
-    sigset_t unblocked;
-    sigemptyset(&unblocked);
-    sigaddset(&unblocked, signal_number);
-    ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    unblock(signal_number);
     ::raise(signal_number);
     ::_exit(128 + signal_number);
+}
+
+void end_by_fault(int signal_number, siginfo_t* info, void*) {
+    host::restore_terminal();
+    for (size_t i = 0; i < std::size(fault_signals); ++i)
+        if (fault_signals[i] == signal_number) sigaction(signal_number, &before_faults[i], nullptr);
+    // Sent by kill or raise (abort): raised again; a real fault happens again
+    // as the handler returns to the instruction.
+    if (info->si_code <= 0) {
+        unblock(signal_number);
+        ::raise(signal_number);
+    }
+}
+
+// A run started with a signal ignored (SIGINT in the background) keeps it ignored, as the shell intends.
+bool inherited_ignored(int signal_number, struct sigaction& inherited) {
+    return sigaction(signal_number, nullptr, &inherited) != 0 || inherited.sa_handler == SIG_IGN;
 }
 
 }  // namespace
 
 void host::install_break_handling() {
+    sigset_t during_handler;
+    sigemptyset(&during_handler);
+    for (const int other : ending_signals) sigaddset(&during_handler, other);
+    for (const int other : {SIGTSTP, SIGCONT}) sigaddset(&during_handler, other);
     for (const int signal_number : ending_signals) {
-        // A run started with a signal ignored (SIGINT in the background) keeps it ignored, as the shell intends.
         struct sigaction inherited;
-        if (sigaction(signal_number, nullptr, &inherited) != 0 || inherited.sa_handler == SIG_IGN) continue;
+        if (inherited_ignored(signal_number, inherited)) continue;
         struct sigaction action = {};
         action.sa_handler = end_by_signal;
-        sigemptyset(&action.sa_mask);
-        for (const int other : ending_signals) sigaddset(&action.sa_mask, other);
+        action.sa_mask = during_handler;
         sigaction(signal_number, &action, nullptr);
+    }
+    for (size_t i = 0; i < std::size(fault_signals); ++i) {
+        if (inherited_ignored(fault_signals[i], before_faults[i])) continue;
+        struct sigaction action = {};
+        action.sa_sigaction = end_by_fault;
+        action.sa_flags = SA_SIGINFO;
+        action.sa_mask = during_handler;
+        sigaction(fault_signals[i], &action, nullptr);
     }
     // A closed pipe or a file size limit is a failed write, like a full disk.
     signal(SIGPIPE, SIG_IGN);
@@ -74,6 +112,12 @@ void host::leave_break_handling() {
         if (sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == end_by_signal)
             signal(signal_number, SIG_DFL);
     }
+    for (size_t i = 0; i < std::size(fault_signals); ++i) {
+        struct sigaction current;
+        if (sigaction(fault_signals[i], nullptr, &current) == 0 && current.sa_sigaction == end_by_fault)
+            sigaction(fault_signals[i], &before_faults[i], nullptr);
+    }
+    leave_terminal_signals();
 }
 
 namespace dos {
@@ -121,13 +165,14 @@ bool ends_directory_part(char c) { return c == '\\' || c == ':' || c == '/'; }
 
 void terminate(int exit_code) {
     write_pending();
+    host::finish_screen();
     host::restore_terminal();
     std::exit(exit_code);
 }
 
 // Through the SIGINT handler, as a Ctrl-C would; a run that ignores SIGINT ends all the same.
 void end_by_break() {
-    host::draw_screen();
+    host::finish_screen();
     host::commit_machine_state();
     ::raise(SIGINT);
     terminate(exit_broken_off);

@@ -1,6 +1,6 @@
 // The keyboard services: INT 16h reads the type-ahead buffer first, then the
-// terminal; DOS console input reads standard input, a terminal decoded the
-// same way, a file or pipe byte by byte. A read that no key can ever answer
+// terminal; DOS console input reads standard input: a terminal as INT 16h
+// does (the buffer first), a file or pipe byte by byte. A read that no key can ever answer
 // ends the run as Ctrl-C would.
 #include <poll.h>
 #include <unistd.h>
@@ -71,9 +71,12 @@ uint8_t console_byte() {
         return held_scan_code;
     }
     if (host::TerminalKeys* terminal = standard_input_terminal()) {
-        host::draw_screen();
+        // DOS's console reads the keyboard as INT 16h does: keys typed ahead first.
         uint16_t word;
-        if (!read_standard_terminal_key(*terminal, word)) dos::end_by_break();
+        if (!take_standard_word(word, false)) {
+            host::draw_screen();
+            if (!read_standard_terminal_key(*terminal, word)) dos::end_by_break();
+        }
         if (uint8_t(word) == 0) {
             held_scan_code = uint8_t(word >> 8);
             scan_code_held = true;
@@ -138,7 +141,10 @@ uint8_t read_char_checked() {
 
 bool char_waiting() {
     if (scan_code_held || byte_held) return true;
-    if (host::TerminalKeys* terminal = standard_input_terminal()) return standard_terminal_key_ready(*terminal);
+    if (host::TerminalKeys* terminal = standard_input_terminal()) {
+        uint16_t word;
+        return take_standard_word(word, true) || standard_terminal_key_ready(*terminal);
+    }
     pollfd ready = {STDIN_FILENO, POLLIN, 0};
     if (::poll(&ready, 1, 0) <= 0) return false;
     byte_held = ::read(STDIN_FILENO, &held_byte, 1) == 1;

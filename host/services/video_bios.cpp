@@ -1,19 +1,19 @@
-// The video BIOS over the emulated screen, drawn on the controlling terminal.
+// The video BIOS over the emulated screen, drawn on the controlling terminal
+// (terminal_drawing.h says how).
 #include "video_bios.h"
 
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 
 #include "../../common/services.h"
 #include "../machine/machine_state.h"
+#include "../terminal/terminal.h"
 #include "../terminal/terminal_drawing.h"
+#include "../terminal/terminal_keys.h"
+#include "../terminal/terminal_traits.h"
 #include "../devices/video.h"
 #include "../write_all.h"
 
@@ -28,26 +28,46 @@ pc::DataArea& area() { return host::machine_state().bda; }
 pc::Picture picture() { return {memory(), area()}; }
 
 bool drawing = false;
-// What the terminal shows, once this run has drawn on it.
-std::optional<pc::Picture> shown;
-// The screen as the run found it: nothing is drawn while it stays so.
-std::optional<pc::Picture> at_start;
+// From the run's first change of the screen on: how the terminal shows it
+// (at first, the screen as the run found it), and what changed since it was
+// last drawn.
+std::optional<pc::TerminalView> view;
+pc::ScreenChanges changes;
 
 int terminal_descriptor() {
     static const int descriptor = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
     return descriptor;
 }
 
-void draw_at_exit() { host::draw_screen(); }
-
-// A change to the screen: the first one keeps the screen as the run found it.
 template <class Change>
 void change_screen(Change change) {
-    if (!at_start) {
-        at_start = picture();
-        std::atexit(draw_at_exit);
-    }
+    if (!view) view = pc::view_of(picture());
     change(memory(), area());
+}
+
+// Where the terminal's cursor stands, when the terminal tells.
+std::optional<pc::TerminalPosition> terminal_cursor(int descriptor) {
+    host::TerminalKeys* const keys = host::terminal_keys();
+    int row, column;
+    if (!keys || !host::terminal_cursor_position(*keys, descriptor, row, column)) return std::nullopt;
+    return pc::TerminalPosition{row, column};
+}
+
+void draw(bool run_ends) {
+    if (!drawing || !view) return;
+    const int descriptor = terminal_descriptor();
+    if (descriptor < 0) return;
+    if (host::take_terminal_continued()) view->lost = true;
+    const pc::TerminalTraits terminal = host::terminal_traits(descriptor);
+    const std::optional<pc::TerminalPosition> at =
+        pc::needs_terminal_cursor(*view, changes, terminal) ? terminal_cursor(descriptor) : std::nullopt;
+    const std::string update = pc::screen_update(*view, picture(), changes, terminal, at, run_ends);
+    if (update.empty() && !run_ends) return;
+    host::write_all(descriptor, update.data(), update.size());
+    if (run_ends)
+        host::set_terminal_handover(descriptor, {}, {});
+    else
+        host::set_terminal_handover(descriptor, pc::leaving_bytes(*view), pc::returning_bytes(*view));
 }
 
 }  // namespace
@@ -56,19 +76,9 @@ void host::draw_on_terminal() { drawing = true; }
 
 bool host::drawing_on_terminal() { return drawing; }
 
-void host::draw_screen() {
-    if (!drawing) return;
-    const pc::Picture now = picture();
-    if (!at_start || (!shown && std::memcmp(&*at_start, &now, sizeof now) == 0)) return;
-    const int descriptor = terminal_descriptor();
-    if (descriptor < 0) return;
-    // A terminal that does not tell its size is taken for the classic 24 by 80.
-    winsize size;
-    if (::ioctl(descriptor, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) size = {24, 80, 0, 0};
-    const std::string update = pc::screen_update(shown ? &*shown : nullptr, now, {size.ws_row, size.ws_col});
-    host::write_all(descriptor, update.data(), update.size());
-    shown = now;
-}
+void host::draw_screen() { draw(false); }
+
+void host::finish_screen() { draw(true); }
 
 namespace bios {
 
@@ -86,7 +96,10 @@ uint8_t video_mode() { return pc::video_mode(area()); }
 uint8_t screen_columns() { return uint8_t(pc::video_columns(area())); }
 
 void set_video_mode(uint8_t mode) {
-    change_screen([&](pc::Video& video, pc::DataArea& area) { pc::video_set_mode(video, area, mode); });
+    change_screen([&](pc::Video& video, pc::DataArea& area) {
+        pc::video_set_mode(video, area, mode);
+        pc::note_window_scrolled(changes, area, 0, 0, pc::video_rows - 1, pc::video_columns(area) - 1, 0);
+    });
 }
 
 void set_cursor_position(CursorPosition position) {
@@ -102,6 +115,7 @@ uint16_t read_cell_at_cursor() {
 void write_cell_at_cursor(uint8_t character, uint8_t attribute) {
     change_screen([&](pc::Video& video, pc::DataArea& area) {
         pc::video_put_cell(video, area, pc::cursor_row(area), pc::cursor_column(area), character, attribute);
+        pc::note_cell_written(changes, pc::cursor_row(area), pc::cursor_column(area));
     });
 }
 
@@ -109,6 +123,8 @@ void scroll_up(CursorPosition top_left, CursorPosition bottom_right, uint8_t lin
     change_screen([&](pc::Video& video, pc::DataArea& area) {
         pc::video_scroll_up(video, area, top_left.row, top_left.column, bottom_right.row, bottom_right.column, lines,
                             attribute);
+        pc::note_window_scrolled(changes, area, top_left.row, top_left.column, bottom_right.row, bottom_right.column,
+                                 lines);
     });
 }
 
@@ -122,9 +138,13 @@ void write_video_cell(uint16_t segment, int row, int column, uint8_t character, 
     const uint16_t text_segment = pc::video_mode(area()) == 7 ? monochrome_segment : colour_segment;
     const int offset = (row * pc::video_memory_columns + column) * 2;
     if (segment != text_segment || offset < 0 || offset >= pc::video_memory_bytes) return;
-    change_screen([&](pc::Video& video, pc::DataArea&) {
+    change_screen([&](pc::Video& video, pc::DataArea& area) {
         video.cells[offset] = character;
         video.cells[offset + 1] = attribute;
+        // A picture put straight into video memory is a full-screen job's.
+        const int cell = offset / 2;
+        pc::note_cell_written(changes, cell / pc::video_columns(area), cell % pc::video_columns(area));
+        pc::note_screen_taken(changes);
     });
 }
 

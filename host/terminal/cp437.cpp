@@ -39,7 +39,33 @@ constexpr char32_t code_points[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// The nearest ASCII character of each glyph outside 20h to 7Eh: the
+// symbols by their look, letters without their accents, lines of boxes as
+// | - =, their corners and crossings as +, shades and blocks as #.
+constexpr char control_glyphs[] =
+    " oov****#o#o+dd*"   // 00h to 0Fh
+    "><|!PS_|^v><L-^v";  // 10h to 1Fh
+constexpr char house = '^';  // 7Fh
+constexpr char upper_glyphs[] =
+    "CueaaaaceeeiiiAA"   // 80h
+    "EaAooouuyOUcLYPf"   // 90h
+    "aiounNao?--//!<>"   // A0h
+    "###|++++++|+++++"   // B0h
+    "++++-++++++++=++"   // C0h
+    "+++++++++++#####"   // D0h
+    "aBGpSsutFOOd8fen"   // E0h
+    "=+><()/~o..vn2# ";  // F0h
+static_assert(sizeof control_glyphs == 32 + 1 && sizeof upper_glyphs == 128 + 1);
+
 }  // namespace
+
+char glyph_ascii(uint8_t character) {
+    constexpr uint8_t first_upper = 0x80, delete_code = 0x7F;
+    if (character < ' ') return control_glyphs[character];
+    if (character == delete_code) return house;
+    if (character >= first_upper) return upper_glyphs[character - first_upper];
+    return char(character);
+}
 
 std::string glyph_utf8(uint8_t character) {
     const char32_t c = code_points[character];

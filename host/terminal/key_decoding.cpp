@@ -11,12 +11,38 @@ constexpr int shift = TERMKEY_KEYMOD_SHIFT;
 constexpr int alt = TERMKEY_KEYMOD_ALT;
 constexpr int ctrl = TERMKEY_KEYMOD_CTRL;
 
+// The scan codes of a US PC keyboard that the mapping names: the keys
+// themselves, and the codes the enhanced keyboard's BIOS gives some of
+// them with Ctrl or Alt.
+namespace scan {
+constexpr uint8_t escape = 0x01, two = 0x03, six = 0x07, minus = 0x0C, backspace = 0x0E, tab = 0x0F;
+constexpr uint8_t left_bracket = 0x1A, right_bracket = 0x1B, enter = 0x1C, backslash = 0x2B;
+constexpr uint8_t keypad_star = 0x37, keypad_minus = 0x4A, keypad_5 = 0x4C, keypad_plus = 0x4E;
+constexpr uint8_t home = 0x47, up = 0x48, page_up = 0x49, left = 0x4B, right = 0x4D, end = 0x4F, down = 0x50;
+constexpr uint8_t page_down = 0x51, insert = 0x52, delete_key = 0x53;
+constexpr uint8_t ctrl_left = 0x73, ctrl_right = 0x74, ctrl_end = 0x75, ctrl_page_down = 0x76, ctrl_home = 0x77;
+constexpr uint8_t ctrl_page_up = 0x84, ctrl_up = 0x8D, ctrl_down = 0x91, ctrl_insert = 0x92, ctrl_delete = 0x93;
+constexpr uint8_t ctrl_tab = 0x94;
+constexpr uint8_t alt_home = 0x97, alt_up = 0x98, alt_page_up = 0x99, alt_left = 0x9B, alt_right = 0x9D;
+constexpr uint8_t alt_end = 0x9F, alt_down = 0xA0, alt_page_down = 0xA1, alt_insert = 0xA2, alt_delete = 0xA3;
+constexpr uint8_t alt_tab = 0xA5;
+// Alt with 1 to 9, 0, - and = have codes of their own, in that order.
+constexpr uint8_t alt_1 = 0x78, alt_0 = 0x81, alt_minus = 0x82, alt_equals = 0x83;
+// F1 to F10 in groups of ten: alone, with Shift, Ctrl, Alt; F11 and F12 in
+// pairs, in the same order.
+constexpr uint8_t f1 = 0x3B, shift_f1 = 0x54, ctrl_f1 = 0x5E, alt_f1 = 0x68, f11 = 0x85;
+// The grey keypad's / and Enter.
+constexpr uint8_t grey_keypad = 0xE0;
+}  // namespace scan
+
 // The grey cursor keys store E0h as their character; with Alt they store 00h.
 constexpr uint8_t grey_key = 0xE0;
-// Alt with Backspace or Esc stores F0h.
+// Alt with Backspace, Enter or Esc stores F0h.
 constexpr uint8_t alt_special = 0xF0;
 
 constexpr uint16_t word_of(uint8_t scan, uint8_t character) { return uint16_t(scan << 8 | character); }
+// The control character that a character's key types with Ctrl: its low five bits.
+constexpr uint8_t control(char c) { return uint8_t(c & 0x1F); }
 
 struct CursorKey {
     TermKeySym sym;
@@ -24,29 +50,38 @@ struct CursorKey {
 };
 
 constexpr CursorKey cursor_keys[] = {
-    {TERMKEY_SYM_UP, 0x48, 0x8D, 0x98},     {TERMKEY_SYM_DOWN, 0x50, 0x91, 0xA0},
-    {TERMKEY_SYM_RIGHT, 0x4D, 0x74, 0x9D},  {TERMKEY_SYM_LEFT, 0x4B, 0x73, 0x9B},
-    {TERMKEY_SYM_HOME, 0x47, 0x77, 0x97},   {TERMKEY_SYM_FIND, 0x47, 0x77, 0x97},
-    {TERMKEY_SYM_END, 0x4F, 0x75, 0x9F},    {TERMKEY_SYM_SELECT, 0x4F, 0x75, 0x9F},
-    {TERMKEY_SYM_INSERT, 0x52, 0x92, 0xA2}, {TERMKEY_SYM_DELETE, 0x53, 0x93, 0xA3},
-    {TERMKEY_SYM_PAGEUP, 0x49, 0x84, 0x99}, {TERMKEY_SYM_PAGEDOWN, 0x51, 0x76, 0xA1},
+    {TERMKEY_SYM_UP, scan::up, scan::ctrl_up, scan::alt_up},
+    {TERMKEY_SYM_DOWN, scan::down, scan::ctrl_down, scan::alt_down},
+    {TERMKEY_SYM_RIGHT, scan::right, scan::ctrl_right, scan::alt_right},
+    {TERMKEY_SYM_LEFT, scan::left, scan::ctrl_left, scan::alt_left},
+    {TERMKEY_SYM_HOME, scan::home, scan::ctrl_home, scan::alt_home},
+    {TERMKEY_SYM_FIND, scan::home, scan::ctrl_home, scan::alt_home},
+    {TERMKEY_SYM_END, scan::end, scan::ctrl_end, scan::alt_end},
+    {TERMKEY_SYM_SELECT, scan::end, scan::ctrl_end, scan::alt_end},
+    {TERMKEY_SYM_INSERT, scan::insert, scan::ctrl_insert, scan::alt_insert},
+    {TERMKEY_SYM_DELETE, scan::delete_key, scan::ctrl_delete, scan::alt_delete},
+    {TERMKEY_SYM_PAGEUP, scan::page_up, scan::ctrl_page_up, scan::alt_page_up},
+    {TERMKEY_SYM_PAGEDOWN, scan::page_down, scan::ctrl_page_down, scan::alt_page_down},
 };
 
+// The keypad with Num Lock on: the cursor keys' scan codes with their digits.
 struct KeypadKey {
     TermKeySym sym;
-    uint16_t word;  // Num Lock on
+    uint16_t word;
 };
 
 constexpr KeypadKey keypad_keys[] = {
-    {TERMKEY_SYM_KP0, 0x5230},      {TERMKEY_SYM_KP1, 0x4F31},     {TERMKEY_SYM_KP2, 0x5032},
-    {TERMKEY_SYM_KP3, 0x5133},      {TERMKEY_SYM_KP4, 0x4B34},     {TERMKEY_SYM_KP5, 0x4C35},
-    {TERMKEY_SYM_KP6, 0x4D36},      {TERMKEY_SYM_KP7, 0x4737},     {TERMKEY_SYM_KP8, 0x4838},
-    {TERMKEY_SYM_KP9, 0x4939},      {TERMKEY_SYM_KPPERIOD, 0x532E}, {TERMKEY_SYM_KPMULT, 0x372A},
-    {TERMKEY_SYM_KPMINUS, 0x4A2D},  {TERMKEY_SYM_KPPLUS, 0x4E2B},  {TERMKEY_SYM_KPDIV, 0xE02F},
-    {TERMKEY_SYM_KPENTER, 0xE00D},
+    {TERMKEY_SYM_KP0, word_of(scan::insert, '0')},    {TERMKEY_SYM_KP1, word_of(scan::end, '1')},
+    {TERMKEY_SYM_KP2, word_of(scan::down, '2')},      {TERMKEY_SYM_KP3, word_of(scan::page_down, '3')},
+    {TERMKEY_SYM_KP4, word_of(scan::left, '4')},      {TERMKEY_SYM_KP5, word_of(scan::keypad_5, '5')},
+    {TERMKEY_SYM_KP6, word_of(scan::right, '6')},     {TERMKEY_SYM_KP7, word_of(scan::home, '7')},
+    {TERMKEY_SYM_KP8, word_of(scan::up, '8')},        {TERMKEY_SYM_KP9, word_of(scan::page_up, '9')},
+    {TERMKEY_SYM_KPPERIOD, word_of(scan::delete_key, '.')}, {TERMKEY_SYM_KPMULT, word_of(scan::keypad_star, '*')},
+    {TERMKEY_SYM_KPMINUS, word_of(scan::keypad_minus, '-')}, {TERMKEY_SYM_KPPLUS, word_of(scan::keypad_plus, '+')},
+    {TERMKEY_SYM_KPDIV, word_of(scan::grey_keypad, '/')},    {TERMKEY_SYM_KPENTER, word_of(scan::grey_keypad, '\r')},
 };
 
-// Characters of the US layout by scan code: unshifted and shifted.
+// The US layout, key by key: its scan code, its character unshifted and shifted.
 struct KeyCap {
     uint8_t scan;
     char plain, shifted;
@@ -65,10 +100,10 @@ constexpr KeyCap key_caps[] = {
 
 // Alt with a digit or - or = has scan codes of its own.
 constexpr uint8_t alt_digit_scan(char c) {
-    if (c >= '1' && c <= '9') return uint8_t(0x78 + c - '1');
-    if (c == '0') return 0x81;
-    if (c == '-') return 0x82;
-    if (c == '=') return 0x83;
+    if (c >= '1' && c <= '9') return uint8_t(scan::alt_1 + c - '1');
+    if (c == '0') return scan::alt_0;
+    if (c == '-') return scan::alt_minus;
+    if (c == '=') return scan::alt_equals;
     return 0;
 }
 
@@ -96,15 +131,16 @@ bool function_key_word(int number, int modifiers, uint16_t& word) {
     // Terminfo names shifted function keys F13 to F24, with Ctrl F25 to F36,
     // with Ctrl and Shift F37 to F48, with Alt F49 to F60.
     constexpr int added[] = {0, shift, ctrl, ctrl | shift, alt, alt | shift};
-    if (number < 1 || number > 72) return false;
-    modifiers |= added[(number - 1) / 12];
-    number = (number - 1) % 12 + 1;
+    constexpr int function_keys = 12, first_group = 10;
+    if (number < 1 || number > function_keys * int(sizeof added / sizeof added[0])) return false;
+    modifiers |= added[(number - 1) / function_keys];
+    number = (number - 1) % function_keys + 1;
     const int group = modifiers & alt ? 3 : modifiers & ctrl ? 2 : modifiers & shift ? 1 : 0;
-    if (number <= 10) {
-        constexpr uint8_t first[] = {0x3B, 0x54, 0x5E, 0x68};
+    if (number <= first_group) {
+        constexpr uint8_t first[] = {scan::f1, scan::shift_f1, scan::ctrl_f1, scan::alt_f1};
         word = word_of(uint8_t(first[group] + number - 1), 0);
     } else {
-        word = word_of(uint8_t(0x85 + (number - 11) + 2 * group), 0);
+        word = word_of(uint8_t(scan::f11 + (number - first_group - 1) + 2 * group), 0);
     }
     return true;
 }
@@ -114,17 +150,22 @@ bool named_key_word(int which, int modifiers, uint16_t& word) {
     const bool with_alt = modifiers & alt, with_ctrl = modifiers & ctrl, with_shift = modifiers & shift;
     switch (which) {
         case TERMKEY_SYM_ESCAPE:
-            word = with_alt ? word_of(0x01, alt_special) : word_of(0x01, 0x1B);
+            word = with_alt ? word_of(scan::escape, alt_special) : word_of(scan::escape, '\x1b');
             return true;
         case TERMKEY_SYM_ENTER:
-            word = with_alt ? word_of(0x1C, 0) : with_ctrl ? word_of(0x1C, 0x0A) : word_of(0x1C, 0x0D);
+            word = with_alt ? word_of(scan::enter, alt_special) : with_ctrl ? word_of(scan::enter, '\n') : word_of(scan::enter, '\r');
             return true;
         case TERMKEY_SYM_TAB:
-            word = with_alt ? word_of(0xA5, 0) : with_ctrl ? word_of(0x94, 0) : with_shift ? word_of(0x0F, 0) : word_of(0x0F, 0x09);
+            word = with_alt     ? word_of(scan::alt_tab, 0)
+                   : with_ctrl  ? word_of(scan::ctrl_tab, 0)
+                   : with_shift ? word_of(scan::tab, 0)
+                                : word_of(scan::tab, '\t');
             return true;
         case TERMKEY_SYM_BACKSPACE:
         case TERMKEY_SYM_DEL:
-            word = with_alt ? word_of(0x0E, alt_special) : with_ctrl ? word_of(0x0E, 0x7F) : word_of(0x0E, 0x08);
+            word = with_alt    ? word_of(scan::backspace, alt_special)
+                   : with_ctrl ? word_of(scan::backspace, '\x7f')
+                               : word_of(scan::backspace, '\b');
             return true;
         default: return false;
     }
@@ -133,38 +174,40 @@ bool named_key_word(int which, int modifiers, uint16_t& word) {
 bool character_key_word(long codepoint, int modifiers, uint16_t& word) {
     // Keys sent as CSI u or modifyOtherKeys arrive as their C0 or DEL code.
     switch (codepoint) {
-        case 0x1B: return named_key_word(TERMKEY_SYM_ESCAPE, modifiers, word);
-        case 0x0D: return named_key_word(TERMKEY_SYM_ENTER, modifiers, word);
-        case 0x09: return named_key_word(TERMKEY_SYM_TAB, modifiers, word);
-        case 0x7F:
-        case 0x08: return named_key_word(TERMKEY_SYM_BACKSPACE, modifiers, word);
+        case '\x1b': return named_key_word(TERMKEY_SYM_ESCAPE, modifiers, word);
+        case '\r': return named_key_word(TERMKEY_SYM_ENTER, modifiers, word);
+        case '\t': return named_key_word(TERMKEY_SYM_TAB, modifiers, word);
+        case '\x7f':
+        case '\b': return named_key_word(TERMKEY_SYM_BACKSPACE, modifiers, word);
         default: break;
     }
-    if (codepoint < 0x20 || codepoint > 0x7E) return false;
+    if (codepoint < ' ' || codepoint > '~') return false;
     const char c = char(codepoint);
     const uint8_t scan = scan_code_of_character(c);
     if (scan == 0) return false;
+    // With Alt the BIOS stores no character, but for the space bar.
     if (modifiers & alt) {
         const uint8_t own = alt_digit_scan(c);
-        word = word_of(own ? own : scan, 0);
+        word = word_of(own ? own : scan, c == ' ' ? ' ' : 0);
         return true;
     }
     if (modifiers & ctrl) {
         if (is_letter(c)) {
-            word = word_of(scan, uint8_t(upper_char(c) - 'A' + 1));
+            word = word_of(scan, control(c));
             return true;
         }
+        // Ctrl with 2 (@), 6 (^), - (_), [, ] and \ types their control characters.
         switch (c) {
             case ' ':
             case '@':
-            case '2': word = word_of(0x03, 0x00); return true;
+            case '2': word = word_of(scan::two, control('@')); return true;
             case '^':
-            case '6': word = word_of(0x07, 0x1E); return true;
+            case '6': word = word_of(scan::six, control('^')); return true;
             case '_':
-            case '-': word = word_of(0x0C, 0x1F); return true;
-            case '[': word = word_of(0x1A, 0x1B); return true;
-            case ']': word = word_of(0x1B, 0x1D); return true;
-            case '\\': word = word_of(0x2B, 0x1C); return true;
+            case '-': word = word_of(scan::minus, control('_')); return true;
+            case '[': word = word_of(scan::left_bracket, control('[')); return true;
+            case ']': word = word_of(scan::right_bracket, control(']')); return true;
+            case '\\': word = word_of(scan::backslash, control('\\')); return true;
             default: return false;
         }
     }

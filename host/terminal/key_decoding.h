@@ -1,5 +1,6 @@
-// Keys as a terminal library decodes them (libtermkey, driven by terminfo)
-// turned into the words the BIOS of a US PC keyboard stores in its buffer.
+// Keys in libtermkey's form (as it decodes them, or as the terminfo
+// sequences and the front panel's key names give them) turned into the
+// words the BIOS of a US PC keyboard stores in its buffer.
 #pragma once
 
 #include <termkey.h>

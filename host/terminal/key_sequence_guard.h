@@ -1,8 +1,8 @@
 // libtermkey 0.22 reads outside its tables on a CSI sequence that has an
 // intermediate byte (20h to 2Fh) or a private marker (< = > ?) before a
 // final byte it knows as a key ("ESC [ 1 , A" or "ESC [ ? A" crashes it). No
-// key sends such a sequence, so the bytes from the terminal pass this guard
-// first, which drops:
+// key sends such a sequence, so the bytes the key decoder hands to libtermkey
+// pass this guard first, which drops:
 // - those bytes; the sequence then reads as the key, or as nothing;
 // - the M of a CSI M, which libtermkey takes for a mouse report followed by
 //   three bytes of its own (the run asks for no mouse reports);

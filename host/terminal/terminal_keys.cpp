@@ -4,18 +4,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
-#include "key_decoding.h"
-#include "key_sequence_guard.h"
+#include "../write_all.h"
+#include "key_decoder.h"
 #include "terminal.h"
 
 namespace host {
 
 struct TerminalKeys {
     int descriptor = -1;
-    TermKey* decoder = nullptr;
-    KeySequenceGuard guard;
+    KeyDecoder* decoder = nullptr;
     bool key_held = false;  // a decoded key waits in `held`
     uint16_t held = 0;
 };
@@ -24,26 +24,20 @@ namespace {
 
 // How long a lone ESC waits for the rest of a sequence.
 constexpr int escape_wait_milliseconds = 25;
+// How long the terminal has to tell where its cursor is: a terminal nearby
+// answers at once, one over a slow network within this.
+constexpr auto position_answer_wait = std::chrono::milliseconds(200);
 
 TerminalKeys run_terminal;
 
 // The next decoded key that a US keyboard has, without waiting for input
 // that has not come; false when there is none yet.
 bool take_decoded(TerminalKeys& terminal, bool force) {
-    for (;;) {
-        // Cleared, since the library leaves the fields a key does not use as they were.
-        TermKeyKey key = {};
-        const TermKeyResult result =
-            force ? termkey_getkey_force(terminal.decoder, &key) : termkey_getkey(terminal.decoder, &key);
-        if (result != TERMKEY_RES_KEY) return false;
-        if (bios_word_for_key(key, terminal.held)) return terminal.key_held = true;
-    }
+    return terminal.key_held = terminal.key_held || next_key_word(*terminal.decoder, force, terminal.held);
 }
 
 // Whether the decoder holds the start of a sequence (a lone ESC) that no key has come of yet.
-bool sequence_partial(const TerminalKeys& terminal) {
-    return termkey_get_buffer_remaining(terminal.decoder) < termkey_get_buffer_size(terminal.decoder);
-}
+bool sequence_partial(const TerminalKeys& terminal) { return key_bytes_held(*terminal.decoder); }
 
 // Whether nothing more comes within the wait for the rest of a sequence.
 bool nothing_follows(const TerminalKeys& terminal) {
@@ -57,13 +51,13 @@ bool read_more(TerminalKeys& terminal, int timeout_milliseconds) {
     const int answer = ::poll(&ready, 1, timeout_milliseconds);
     if (answer <= 0) return answer == 0 || errno == EINTR;
     char bytes[256];
-    size_t room = termkey_get_buffer_remaining(terminal.decoder);
+    size_t room = key_decoder_room(*terminal.decoder);
     if (room > sizeof bytes) room = sizeof bytes;
     if (room == 0) return true;  // the decoder takes no more before a key is taken out
     const ssize_t count = ::read(terminal.descriptor, bytes, room);
     if (count < 0) return errno == EINTR || errno == EAGAIN;
     if (count == 0) return false;
-    termkey_push_bytes(terminal.decoder, bytes, guard_key_bytes(terminal.guard, bytes, size_t(count)));
+    push_key_bytes(*terminal.decoder, bytes, size_t(count));
     return true;
 }
 
@@ -74,12 +68,8 @@ TerminalKeys* terminal_keys() {
     if (descriptor < 0) return nullptr;
     if (!run_terminal.decoder) {
         run_terminal.descriptor = descriptor;
-        // The bytes are read here and pushed to the decoder. Without a TERM
-        // (unibilium would fail an assertion) the decoder knows the ANSI sequences alone.
-        const char* const term = std::getenv("TERM");
-        run_terminal.decoder = termkey_new_abstract(term && *term ? term : "dumb", TERMKEY_FLAG_NOTERMIOS);
+        run_terminal.decoder = new_key_decoder(std::getenv("TERM"));
         if (!run_terminal.decoder) return nullptr;
-        termkey_set_waittime(run_terminal.decoder, escape_wait_milliseconds);
     }
     return &run_terminal;
 }
@@ -88,9 +78,8 @@ bool read_terminal_key(TerminalKeys& terminal, uint16_t& word) {
     while (!terminal.key_held) {
         if (take_decoded(terminal, false)) break;
         // A partial sequence (a lone ESC) stands for itself once the wait is
-        // over, or at once when it fills the decoder's buffer.
-        if (termkey_get_buffer_remaining(terminal.decoder) == 0 ||
-            (sequence_partial(terminal) && nothing_follows(terminal))) {
+        // over, or at once when it fills the decoder.
+        if (key_decoder_room(*terminal.decoder) == 0 || (sequence_partial(terminal) && nothing_follows(terminal))) {
             if (take_decoded(terminal, true)) break;
             continue;
         }
@@ -102,13 +91,29 @@ bool read_terminal_key(TerminalKeys& terminal, uint16_t& word) {
 }
 
 bool terminal_key_ready(TerminalKeys& terminal, uint16_t& word) {
-    bool ready = terminal.key_held || take_decoded(terminal, false) ||
-                 (read_more(terminal, 0) && take_decoded(terminal, false));
+    bool ready = take_decoded(terminal, false) || (read_more(terminal, 0) && take_decoded(terminal, false));
     // A partial sequence (a lone ESC) that nothing follows within the wait
     // stands for itself, as for read_terminal_key; else a polling loop never saw it.
     if (!ready && sequence_partial(terminal) && nothing_follows(terminal)) ready = take_decoded(terminal, true);
     word = terminal.held;
     return ready;
+}
+
+bool terminal_cursor_position(TerminalKeys& terminal, int output, int& row, int& column) {
+    expect_position_report(*terminal.decoder);
+    if (!write_all(output, "\x1b[6n", 4)) return false;
+    const auto deadline = std::chrono::steady_clock::now() + position_answer_wait;
+    for (;;) {
+        int answered_row, answered_column;
+        if (take_position_report(*terminal.decoder, answered_row, answered_column)) {
+            row = answered_row - 1;
+            column = answered_column - 1;
+            return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || key_decoder_room(*terminal.decoder) == 0) return false;
+        if (!read_more(terminal, int(left.count()) + 1)) return false;
+    }
 }
 
 }  // namespace host

@@ -1,6 +1,6 @@
 // Keys read from a terminal: raw, without echo, each key sequence decoded
-// by libtermkey from the terminal's terminfo entry; a lone ESC is told from
-// the start of a sequence by a short wait, as terminal programs do.
+// as key_decoder.h says; a lone ESC is told from the start of a sequence by
+// a short wait, as terminal programs do.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +20,10 @@ bool read_terminal_key(TerminalKeys& terminal, uint16_t& word);
 // Whether a key is there to be read without waiting, and its word; it stays
 // for read_terminal_key.
 bool terminal_key_ready(TerminalKeys& terminal, uint16_t& word);
+
+// Where the terminal's cursor is (row and column from 0), asked with a
+// cursor position report (ESC [ 6 n) written to `output`; false when it does
+// not answer within a short wait. Keys typed meanwhile stay to be read.
+bool terminal_cursor_position(TerminalKeys& terminal, int output, int& row, int& column);
 
 }  // namespace host

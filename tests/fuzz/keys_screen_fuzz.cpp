@@ -3,48 +3,59 @@
 // crash or hang.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "../../host/terminal/key_decoding.h"
-#include "../../host/terminal/key_sequence_guard.h"
+#include "../../host/terminal/key_decoder.h"
 #include "../../panel/key_names.h"
 #include "../../host/terminal/terminal_drawing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The terminal's bytes as the key reader hands them on: guarded, then decoded.
-    TermKey* const decoder = termkey_new_abstract("xterm", size > 0 && data[0] & 1 ? TERMKEY_FLAG_UTF8 : 0);
-    host::KeySequenceGuard guard;
-    std::string bytes(reinterpret_cast<const char*>(data), size);
-    bytes.resize(host::guard_key_bytes(guard, bytes.data(), bytes.size()));
+    // The terminal's bytes as the key reader hands them on, for a terminal of
+    // xterm's kind or of rxvt's.
+    host::KeyDecoder* const decoder = host::new_key_decoder(size > 0 && data[0] & 1 ? "rxvt-unicode-256color" : "xterm");
+    if (size > 1 && data[1] & 1) host::expect_position_report(*decoder);
     // Keys come out as the reader takes them: as soon as they are whole, and
-    // forced (a partial sequence for itself) when the buffer is full or the input ends.
+    // forced (a partial sequence for itself) when the decoder is full or the input ends.
     uint16_t word;
-    const auto take = [&](bool force) {
-        TermKeyKey key = {};
-        const TermKeyResult result = force ? termkey_getkey_force(decoder, &key) : termkey_getkey(decoder, &key);
-        if (result == TERMKEY_RES_KEY) host::bios_word_for_key(key, word);
-        return result == TERMKEY_RES_KEY;
-    };
-    for (size_t at = 0; at < bytes.size();) {
-        at += termkey_push_bytes(decoder, bytes.data() + at, bytes.size() - at);
-        while (take(false)) {
+    int row, column;
+    for (size_t at = 0; at < size;) {
+        const size_t piece = std::min(size - at, host::key_decoder_room(*decoder));
+        host::push_key_bytes(*decoder, reinterpret_cast<const char*>(data) + at, piece);
+        at += piece;
+        host::take_position_report(*decoder, row, column);
+        while (host::next_key_word(*decoder, false, word)) {
         }
-        if (termkey_get_buffer_remaining(decoder) == 0) take(true);
+        if (host::key_decoder_room(*decoder) == 0) host::next_key_word(*decoder, true, word);
     }
-    while (take(true)) {
+    while (host::next_key_word(*decoder, true, word)) {
     }
-    termkey_destroy(decoder);
+    host::delete_key_decoder(decoder);
 
     panel::key_word(std::string(reinterpret_cast<const char*>(data), size));
 
-    pc::Picture shown, now;
-    pc::power_on(shown.area);
-    pc::power_on(shown.video, shown.area);
-    now = shown;
+    // A screen of any bytes, drawn on terminals of any size, with and without cursor addressing.
+    pc::Picture found;
+    pc::power_on(found.area);
+    pc::power_on(found.video, found.area);
+    pc::Picture now = found;
     if (size > 0) std::memcpy(&now, data, size < sizeof now ? size : sizeof now);
-    const int rows = size > 0 ? data[0] % 40 : 25, columns = size > 1 ? data[1] % 120 : 80;
-    pc::screen_update(&shown, now, {rows, columns});
-    pc::screen_update(nullptr, shown, {rows, columns});
+    const pc::TerminalTraits terminal = {size > 0 ? data[0] % 40 + 1 : 25, size > 1 ? data[1] % 120 + 1 : 80,
+                                         size > 2 && (data[2] & 1), size > 2 && (data[2] & 2)};
+    pc::TerminalView view = pc::view_of(found);
+    for (int pass = 0; pass < 3; ++pass) {
+        pc::ScreenChanges changes;
+        for (size_t i = 3; i + 1 < size && i < 64; i += 2)
+            pc::note_window_scrolled(changes, now.area, data[i] % 30, data[i + 1] % 90, data[i] / 8, data[i + 1] / 2,
+                                     data[i] % 27 - 1);
+        if (pass == 1) pc::note_screen_taken(changes);
+        const auto at = pc::needs_terminal_cursor(view, changes, terminal)
+                            ? std::optional<pc::TerminalPosition>({size > 3 ? data[3] % 50 : 0, 0})
+                            : std::nullopt;
+        pc::screen_update(view, now, changes, terminal, at, pass == 2);
+        pc::leaving_bytes(view);
+        pc::returning_bytes(view);
+    }
     return 0;
 }

@@ -76,6 +76,8 @@ TEST(StandardKeyWord, AsIntSixteenFunctionZeroReturnsThem) {
         {0x8500, false, 0},      // F11
         {0x0EF0, false, 0},      // Alt+Backspace
         {0x01F0, false, 0},      // Alt+Esc
+        {0x1CF0, false, 0},      // Alt+Enter
+        {0x3920, true, 0x3920},  // Alt+Space keeps its blank
         {0xE02F, true, 0x352F},  // keypad /
         {0xE00D, true, 0x1C0D},  // keypad Enter
         {0x0000, true, 0x0000},  // Ctrl-Break

@@ -19,6 +19,7 @@ TEST(PanelKeys, KeyNamesGiveBufferWords) {
         {"Alt-Ctrl-Del", 0xA300}, {"Ctrl--", 0x0C1F},   {"-", 0x0C2D},       {"0x1E61", 0x1E61},
         {"0XabCD", 0xABCD},     {"0x0000", 0x0000},     {"", -1},            {"F13", -1},
         {"F0", -1},             {"Shift-", -1},         {"Hyper-a", -1},     {"0x123", -1},
+        {"Alt-Space", 0x3920},  {"Alt-Enter", 0x1CF0},  {"Alt-Backspace", 0x0EF0},
         {"0x12345", -1},        {"0xGGGG", -1},         {"\xC3\xA9", -1},    {"Escape", -1},
     };
     for (const Case& c : cases) {
