@@ -136,14 +136,24 @@ int link_unnamed(Replacement& replacement) {
                             [&](const std::string& name) { return link_descriptor(replacement.descriptor, name); });
 }
 
-// An exclusive lock on a directory, when it can be had at once: another
-// run's replacement holds it for a moment only, and the staging directory
-// serves meanwhile.
+// Another run's replacement holds the directory's lock for a link and a
+// rename only; whoever holds it longer is no replacement, and the staging
+// directory serves instead.
+constexpr int lock_attempts = 100;
+constexpr timespec lock_retry = {0, 1000000};  // 1 ms
+
+// An exclusive lock on a directory, when it can be had within a moment.
 class DirectoryLock {
 public:
     explicit DirectoryLock(const std::string& directory)
         : descriptor_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) release();
+        for (int attempt = 1; descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX | LOCK_NB) != 0; ++attempt) {
+            if (errno != EWOULDBLOCK || attempt == lock_attempts) {
+                release();
+                break;
+            }
+            ::nanosleep(&lock_retry, nullptr);
+        }
     }
     ~DirectoryLock() { release(); }
     DirectoryLock(const DirectoryLock&) = delete;

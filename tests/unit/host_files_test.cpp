@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <set>
 #include <string>
 #include <vector>
@@ -157,10 +158,16 @@ TEST_F(HostFiles, ReplacementsOfOneFileAtOneMomentAllLandWhole) {
         if (const pid_t child = fork(); child == 0) {
             close(start[1]);
             char go;
-            if (read(start[0], &go, 1) != 0) _exit(2);
+            ssize_t got;
+            while ((got = read(start[0], &go, 1)) < 0 && errno == EINTR) {
+            }
+            if (got != 0) _exit(2);
             for (int pass = 0; pass < passes; ++pass) {
                 const std::string record = "run " + std::to_string(100 + run) + " pass " + std::to_string(100 + pass);
-                if (write_whole_file("C:\\STATE.$$$", {record.data(), int(record.size())}) != dos::no_error) _exit(1);
+                // The exit code tells which DOS error a failed write gave.
+                if (const auto error = write_whole_file("C:\\STATE.$$$", {record.data(), int(record.size())});
+                    error != dos::no_error)
+                    _exit(10 + int(error));
             }
             _exit(0);
         } else {
@@ -171,7 +178,7 @@ TEST_F(HostFiles, ReplacementsOfOneFileAtOneMomentAllLandWhole) {
     for (const pid_t child : children) {
         int status = 0;
         waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << std::hex << status;
     }
     EXPECT_EQ(entries("C"), std::set<std::string>{"STATE.$$$"});
     EXPECT_TRUE(content("C/STATE.$$$").starts_with("run 1"));
