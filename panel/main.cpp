@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../host/machine/machine.h"
+#include "../host/machine/machine_state.h"
 #include "panel.h"
 
 namespace {
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
     const panel::Words words(argv + 1, argv + argc);
     if (panel::shows_help(words, help)) return panel::exit_done;
     host::load_machine_config();
-    if (words.empty()) return panel::summary_command(words);
-    return run_command(words[0], panel::Words(words.begin() + 1, words.end()));
+    const int code = words.empty() ? panel::summary_command(words)
+                                   : run_command(words[0], panel::Words(words.begin() + 1, words.end()));
+    // What the command changed is stored now, in one write, or refused.
+    if (!host::end_machine_use()) return panel::refusal(host::unstored_change_message());
+    return code;
 }

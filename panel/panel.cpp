@@ -44,8 +44,4 @@ std::string hex(uint32_t value, int digits) {
     return text;
 }
 
-int outcome_of_write(bool written) {
-    return written ? exit_done : refusal("the machine state cannot be locked or written; nothing was changed");
-}
-
 }  // namespace panel

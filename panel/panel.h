@@ -48,8 +48,4 @@ bool read_hex(const std::string& text, int max_digits, uint32_t& value);
 // Upper-case hexadecimal digits, `digits` of them.
 std::string hex(uint32_t value, int digits);
 
-// The exit code of a change to the state: a refusal when it could not be
-// written (no lock to be had, a full disk, a file size limit).
-int outcome_of_write(bool written);
-
 }  // namespace panel

@@ -111,4 +111,6 @@ bool terminal_key_ready(TerminalKeys& terminal, uint16_t& word) {
     return ready;
 }
 
+int terminal_key_descriptor(const TerminalKeys& terminal) { return terminal.descriptor; }
+
 }  // namespace host

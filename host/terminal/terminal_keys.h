@@ -20,5 +20,7 @@ bool read_terminal_key(TerminalKeys& terminal, uint16_t& word);
 // Whether a key is there to be read without waiting, and its word; it stays
 // for read_terminal_key.
 bool terminal_key_ready(TerminalKeys& terminal, uint16_t& word);
+// The descriptor the keys come from, for a wait on it.
+int terminal_key_descriptor(const TerminalKeys& terminal);
 
 }  // namespace host
