@@ -18,6 +18,7 @@ struct Store {
     bool read = false;       // the copies below hold a state read before
     bool ended = false;      // the run's last transaction is over
     bool newer = false;      // the file was written by a newer version
+    bool reset = false;      // the transaction powers the whole PC on: written whatever it looked like
     int lock_error = 0;      // once the lock could not be had, the run only looks
     MachineState stored;     // as the file holds it, power-on where it holds nothing sound
     MachineState kept_up;    // stored, with the changes every run makes alike
@@ -113,23 +114,29 @@ void keep_up_machine_state(const std::function<void(MachineState&)>& change) {
     change(store.kept_up);
 }
 
+void reset_machine_state() {
+    power_on(machine_state());
+    store.reset = true;
+}
+
 bool end_machine_transaction() {
     if (!store.in_transaction) return true;
     store.in_transaction = false;
     bool kept = true;
-    if (differ(store.working, store.stored)) {
+    if (store.reset || differ(store.working, store.stored)) {
         store.unstored = store_working();
         if (store.unstored.empty()) {
             // Read again at the next transaction: the file is no longer the one kept.
             close_kept_file(store.file);
             store.stored = store.kept_up = store.working;
-        } else if (differ(store.working, store.kept_up)) {
+        } else if (store.reset || differ(store.working, store.kept_up)) {
             kept = false;
         } else {
             // Not tried again in every later transaction: the next run makes the same change.
             store.stored = store.working;
         }
     }
+    store.reset = false;
     if (store.lock_error == 0) unlock_machine_directory();
     return kept;
 }

@@ -51,6 +51,11 @@ MachineState& machine_state();
 // it again.
 void keep_up_machine_state(const std::function<void(MachineState&)>& change);
 
+// Powers the whole PC off and on: the power-on state, written at the end of
+// the transaction even where the state looked like it already (a damaged or
+// a newer one).
+void reset_machine_state();
+
 // Ends the transaction: the state written back if it changed, the lock let
 // go. False when a change of the run's own could not be stored (no lock, a
 // write that failed, a state of a newer version): then the run is to end,

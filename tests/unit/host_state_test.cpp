@@ -98,7 +98,7 @@ TEST_F(State, ChangesAreKeptForTheNextRunAndAnEmptyBusIgnoresWrites) {
     EXPECT_EQ(bios::read_data_area(0x17), 0x40);
     EXPECT_EQ(dos::get_interrupt_vector(0x0C).offset, 0x0123);
     EXPECT_EQ(dos::get_interrupt_vector(0x0C).segment, 0x4567);
-    host::power_on(host::machine_state());
+    host::reset_machine_state();
     EXPECT_TRUE(host::end_machine_transaction());
     EXPECT_EQ(next_run().pic.mask, 0xF8);
     EXPECT_EQ(bios::read_data_area(0x17), 0x00);
