@@ -1,5 +1,7 @@
 #include "machine_state.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,12 +11,18 @@
 #include "state_file.h"
 #include "state_format.h"
 #include "state_lock.h"
+#include "state_watch.h"
 
 namespace host {
 namespace {
 
 struct Store {
+    std::string path;        // of the state file
     bool in_transaction = false;
+    bool looking = false;    // the transaction began without the lock, expected to change nothing
+    bool locked = false;     // the transaction holds the lock
+    bool quiet = false;      // the last transaction changed nothing
+    bool wait_quiet = false; // the machine directory's watch saw nothing change during the last wait
     bool read = false;       // the copies below hold a state read before
     bool ended = false;      // the run's last transaction is over
     bool newer = false;      // the file was written by a newer version
@@ -29,7 +37,23 @@ struct Store {
 
 Store store;
 
-std::string state_path() { return machine_config().directory + "/state"; }
+const std::string& state_path() {
+    if (store.path.empty()) store.path = machine_config().directory + "/state";
+    return store.path;
+}
+
+// A lookup in the machine directory walks one name, not the whole path.
+bool file_unchanged() {
+    if (!store.read) return false;
+    const int directory = machine_directory_descriptor();
+    return (directory >= 0 ? identity_of(directory, "state") : identity_of(AT_FDCWD, state_path().c_str())) ==
+           store.file.identity;
+}
+
+bool take_lock() {
+    if (store.lock_error == 0) store.lock_error = lock_machine_directory(machine_config().directory);
+    return store.locked = store.lock_error == 0;
+}
 
 bool differ(const MachineState& a, const MachineState& b) { return std::memcmp(&a, &b, sizeof a) != 0; }
 
@@ -49,19 +73,32 @@ void read_latest() {
     store.read = true;
 }
 
+// A polling loop's pass on a state that nobody changed since the last one,
+// which changed nothing, changes nothing either, as long as no real device
+// brings changes from outside: it looks without the lock, at the cost of a
+// stat, or of nothing when the wait's watch saw no change. Every other
+// transaction takes the lock before it looks.
 void begin_transaction() {
-    if (store.lock_error == 0) store.lock_error = lock_machine_directory(machine_config().directory);
-    if (!store.read || identity_of(state_path()) != store.file.identity) read_latest();
     store.in_transaction = true;
+    const bool wait_quiet = store.wait_quiet;
+    store.wait_quiet = false;
+    store.looking = store.quiet && machine_config().serial_devices.empty() && (wait_quiet || file_unchanged());
+    if (store.looking) return;
+    take_lock();
+    if (!file_unchanged()) read_latest();
 }
 
 std::string cannot_store(const std::string& path, const std::string& cause) {
     return quotable(path, path.size()) + ": the change to the emulated PC cannot be stored (" + cause + ")";
 }
 
-// Writes the working state; why it could not be, or nothing.
+// Writes the working state; why it could not be, or nothing. A transaction
+// that looked without the lock takes it now, and stores its change only on
+// the state it looked at.
 std::string store_working() {
     const std::string& directory = machine_config().directory;
+    if (store.looking && take_lock() && !file_unchanged())
+        return cannot_store(state_path(), "another run changed it meanwhile");
     if (store.lock_error == EWOULDBLOCK) return cannot_store(directory, "another run holds the machine directory's lock");
     if (store.lock_error != 0)
         return cannot_store(directory, std::string("the machine directory cannot be locked: ") + std::strerror(store.lock_error));
@@ -123,7 +160,9 @@ bool end_machine_transaction() {
     if (!store.in_transaction) return true;
     store.in_transaction = false;
     bool kept = true;
-    if (store.reset || differ(store.working, store.stored)) {
+    const bool changed = store.reset || differ(store.working, store.stored);
+    store.quiet = !changed;
+    if (changed) {
         store.unstored = store_working();
         if (store.unstored.empty()) {
             // Read again at the next transaction: the file is no longer the one kept.
@@ -137,8 +176,19 @@ bool end_machine_transaction() {
         }
     }
     store.reset = false;
-    if (store.lock_error == 0) unlock_machine_directory();
+    if (store.locked) {
+        watch_machine_directory(machine_config().directory);
+        unlock_machine_directory();
+    }
+    store.locked = false;
     return kept;
+}
+
+int machine_change_descriptor() { return machine_watch_descriptor(); }
+
+void note_machine_wait(bool changes_seen) {
+    if (changes_seen) take_watched_changes();
+    store.wait_quiet = !changes_seen && machine_watch_descriptor() >= 0;
 }
 
 bool end_machine_use() {
@@ -155,6 +205,7 @@ void report_unstored_change() {
 
 void forget_machine_state() {
     close_kept_file(store.file);
+    forget_machine_watch();
     forget_machine_directory();
     store = Store{};
 }

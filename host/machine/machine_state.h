@@ -62,6 +62,13 @@ void reset_machine_state();
 // saying why (unstored_change_message()). What earlier transactions stored
 // stays.
 bool end_machine_transaction();
+// For a wait: a descriptor that becomes readable when another run may have
+// changed the state, to be watched beside the wait's input; -1 for none. And
+// after the wait, whether it did: a pass after a wait in which nothing
+// changed looks at the state at no cost.
+int machine_change_descriptor();
+void note_machine_wait(bool changes_seen);
+
 // The same at the end of the run: later looks see the last state, and
 // nothing more is stored.
 bool end_machine_use();

@@ -21,9 +21,9 @@ FileIdentity identity_from(const struct stat& status) {
 
 }  // namespace
 
-FileIdentity identity_of(const std::string& path) {
+FileIdentity identity_of(int directory, const char* name) {
     struct stat status;
-    return ::lstat(path.c_str(), &status) == 0 ? identity_from(status) : FileIdentity{};
+    return ::fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) == 0 ? identity_from(status) : FileIdentity{};
 }
 
 bool read_regular_file(const std::string& path, size_t limit, std::string& bytes, KeptFile& kept) {

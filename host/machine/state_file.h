@@ -21,7 +21,9 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-FileIdentity identity_of(const std::string& path);
+// The identity of what `name` (a link itself, unfollowed) names in `directory` (a
+// descriptor, or AT_FDCWD for a name relative to the working directory or absolute).
+FileIdentity identity_of(int directory, const char* name);
 
 // A file read and kept open. While it is open its inode number cannot be
 // given to another file, so a path whose identity equals `identity` still

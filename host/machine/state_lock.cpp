@@ -34,8 +34,9 @@ int lock_machine_directory(const std::string& directory) {
     const timespec retry = {0, retry_nanoseconds};
     for (;;) {
         if (::flock(directory_descriptor, LOCK_EX | LOCK_NB) == 0) return 0;
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK || nanoseconds_since(start) >= wait_nanoseconds) return errno;
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (error != EWOULDBLOCK || nanoseconds_since(start) >= wait_nanoseconds) return error;
         ::nanosleep(&retry, nullptr);
     }
 }
@@ -43,6 +44,8 @@ int lock_machine_directory(const std::string& directory) {
 void unlock_machine_directory() {
     if (directory_descriptor >= 0) ::flock(directory_descriptor, LOCK_UN);
 }
+
+int machine_directory_descriptor() { return directory_descriptor; }
 
 void forget_machine_directory() {
     if (directory_descriptor >= 0) ::close(directory_descriptor);

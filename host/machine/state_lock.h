@@ -14,6 +14,8 @@ namespace host {
 int lock_machine_directory(const std::string& directory);
 // Lets the next run take it.
 void unlock_machine_directory();
+// The machine directory as opened for the lock, for lookups in it; -1 before that.
+int machine_directory_descriptor();
 // Closes the directory, lock and all (a new machine, for tests).
 void forget_machine_directory();
 

@@ -66,7 +66,11 @@ bool wait_for_standard_key(host::TerminalKeys& terminal, bool buffer, uint16_t& 
     host::draw_screen();
     for (;;) {
         if (buffer && take_standard_word(word, false)) return true;
-        if (standard_terminal_key_ready(terminal)) return read_standard_terminal_key(terminal, word);
+        if (standard_terminal_key_ready(terminal)) {
+            // What the run does with the key begins afresh with the latest state.
+            host::hand_back_machine();
+            return read_standard_terminal_key(terminal, word);
+        }
         if (!host::sleep_until_next_pass(host::terminal_key_descriptor(terminal))) return false;
     }
 }

@@ -39,19 +39,29 @@ void host::hand_back_machine() {
     dos::terminate(exit_refused);
 }
 
+// The machine's changes are watched too: a change made meanwhile is noted
+// (and the sleep goes on), so that a pass without one costs nothing.
 bool host::sleep_until_next_pass(int descriptor) {
     hand_back_machine();
     const Clock::time_point now = Clock::now();
     if (next_pass < now - pass_interval) next_pass = now;
     next_pass += pass_interval;
-    pollfd input = {descriptor, POLLIN, 0};
+    pollfd watched[2] = {{descriptor, POLLIN, 0}, {machine_change_descriptor(), POLLIN, 0}};
+    pollfd& input = watched[0];
+    bool changes_seen = false;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(next_pass - Clock::now());
         const timespec timeout = {0, left.count() > 0 ? long(left.count()) : 0};
-        const int ready = ::ppoll(&input, 1, &timeout, nullptr);
+        const int ready = ::ppoll(watched, 2, &timeout, nullptr);
         if (ready < 0 && errno == EINTR) continue;
+        if (ready > 0 && watched[1].revents != 0) {
+            changes_seen = true;
+            watched[1].fd = -1;
+            if (input.revents == 0) continue;
+        }
+        note_machine_wait(changes_seen || ready < 0);
         input_idle = ready == 0 && descriptor == STDIN_FILENO;
-        return !(ready > 0 && input_ended(descriptor, input.revents));
+        return !(ready > 0 && input.revents != 0 && input_ended(descriptor, input.revents));
     }
 }
 
