@@ -76,6 +76,7 @@ def lock_bits_at_once(machine, results):
 def com_table_at_once(machine, results):
     words = []
     for _ in range(REPEATS):
+        # Each run changes one byte of the word.
         machine.run("parven", "COM3=2E8")
         done = machine.at_once([("parven", "COM3=2F0"), ("parven", "COM3=3E8")])
         words.append((all_succeeded(done), machine.panel("bda", "05") + machine.panel("bda", "04")))
@@ -86,6 +87,8 @@ def com_table_at_once(machine, results):
 def vectors_at_once(machine, results):
     pointers = []
     for _ in range(REPEATS):
+        # The segment of the one and the offset of the other: each run changes one word of it.
+        machine.panel("vector", "60", "F000:FF53")
         done = machine.at_once([("batkit", "vector", "60", "F000:1234"), ("batkit", "vector", "60", "1000:FF53")])
         pointers.append((all_succeeded(done), machine.panel("vector", "60")))
     check(results, "two vectors set at once: one of the two far pointers, never a mix",

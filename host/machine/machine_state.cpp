@@ -107,6 +107,36 @@ std::string store_working() {
     return error == 0 ? "" : cannot_store(state_path(), std::strerror(error));
 }
 
+// A wait that watches the machine directory has the watch set up here, under
+// the lock; elsewhere it would only cost its setting up and taking down.
+bool end_transaction(bool watched) {
+    if (!store.in_transaction) return true;
+    store.in_transaction = false;
+    bool kept = true;
+    const bool changed = store.reset || differ(store.working, store.stored);
+    store.quiet = !changed;
+    if (changed) {
+        store.unstored = store_working();
+        if (store.unstored.empty()) {
+            // Read again at the next transaction: the file is no longer the one kept.
+            close_kept_file(store.file);
+            store.stored = store.kept_up = store.working;
+        } else if (store.reset || differ(store.working, store.kept_up)) {
+            kept = false;
+        } else {
+            // Not tried again in every later transaction: the next run makes the same change.
+            store.stored = store.working;
+        }
+    }
+    store.reset = false;
+    if (store.locked) {
+        if (watched) watch_machine_directory(machine_config().directory);
+        unlock_machine_directory();
+    }
+    store.locked = false;
+    return kept;
+}
+
 }  // namespace
 
 void power_on(MachineState& state) {
@@ -156,33 +186,7 @@ void reset_machine_state() {
     store.reset = true;
 }
 
-bool end_machine_transaction() {
-    if (!store.in_transaction) return true;
-    store.in_transaction = false;
-    bool kept = true;
-    const bool changed = store.reset || differ(store.working, store.stored);
-    store.quiet = !changed;
-    if (changed) {
-        store.unstored = store_working();
-        if (store.unstored.empty()) {
-            // Read again at the next transaction: the file is no longer the one kept.
-            close_kept_file(store.file);
-            store.stored = store.kept_up = store.working;
-        } else if (store.reset || differ(store.working, store.kept_up)) {
-            kept = false;
-        } else {
-            // Not tried again in every later transaction: the next run makes the same change.
-            store.stored = store.working;
-        }
-    }
-    store.reset = false;
-    if (store.locked) {
-        watch_machine_directory(machine_config().directory);
-        unlock_machine_directory();
-    }
-    store.locked = false;
-    return kept;
-}
+bool end_machine_transaction(bool watched) { return end_transaction(watched); }
 
 int machine_change_descriptor() { return machine_watch_descriptor(); }
 
@@ -192,7 +196,7 @@ void note_machine_wait(bool changes_seen) {
 }
 
 bool end_machine_use() {
-    const bool kept = end_machine_transaction();
+    const bool kept = end_transaction(false);
     store.ended = true;
     return kept;
 }

@@ -57,11 +57,11 @@ void keep_up_machine_state(const std::function<void(MachineState&)>& change);
 void reset_machine_state();
 
 // Ends the transaction: the state written back if it changed, the lock let
-// go. False when a change of the run's own could not be stored (no lock, a
+// go; `watched` when the wait that follows watches machine_change_descriptor(). False when a change of the run's own could not be stored (no lock, a
 // write that failed, a state of a newer version): then the run is to end,
 // saying why (unstored_change_message()). What earlier transactions stored
 // stays.
-bool end_machine_transaction();
+bool end_machine_transaction(bool watched = false);
 // For a wait: a descriptor that becomes readable when another run may have
 // changed the state, to be watched beside the wait's input; -1 for none. And
 // after the wait, whether it did: a pass after a wait in which nothing

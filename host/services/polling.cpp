@@ -1,6 +1,6 @@
-// The pace of polling loops on the host: a pass at most every 10 ms, the time
-// between passes spent asleep on the key input, so that a watching monitor
-// burns no core and still answers a key at once.
+// The waits of a run, and the pace of polling loops on the host: a pass at
+// most every 10 ms, the time between passes spent asleep on the key input, so
+// that a watching monitor burns no core and still answers a key at once.
 #include "polling.h"
 
 #include <poll.h>
@@ -20,7 +20,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto pass_interval = std::chrono::milliseconds(10);
 
 Clock::time_point next_pass;
-bool input_idle = false;
+bool slept_idle = false;  // the last sleep ended with nothing to read on its input
+bool input_idle = false;  // the same for standard input, at the end of a polling loop's pass
 
 // Readable with nothing to read is the end: a pipe or file at its end, /dev/null, a terminal hung up.
 bool input_ended(int descriptor, short events) {
@@ -30,19 +31,21 @@ bool input_ended(int descriptor, short events) {
     return waiting == 0 && (events & (POLLIN | POLLHUP));
 }
 
-}  // namespace
-
-void host::hand_back_machine() {
-    if (end_machine_transaction()) return;
+void end_transaction_or_run(bool watched) {
+    if (host::end_machine_transaction(watched)) return;
     dos::flush_standard_output();
-    report_unstored_change();
+    host::report_unstored_change();
     dos::terminate(exit_refused);
 }
+
+}  // namespace
+
+void host::hand_back_machine() { end_transaction_or_run(false); }
 
 // The machine's changes are watched too: a change made meanwhile is noted
 // (and the sleep goes on), so that a pass without one costs nothing.
 bool host::sleep_until_next_pass(int descriptor) {
-    hand_back_machine();
+    end_transaction_or_run(true);
     const Clock::time_point now = Clock::now();
     if (next_pass < now - pass_interval) next_pass = now;
     next_pass += pass_interval;
@@ -60,7 +63,7 @@ bool host::sleep_until_next_pass(int descriptor) {
             if (input.revents == 0) continue;
         }
         note_machine_wait(changes_seen || ready < 0);
-        input_idle = ready == 0 && descriptor == STDIN_FILENO;
+        slept_idle = ready == 0;
         return !(ready > 0 && input.revents != 0 && input_ended(descriptor, input.revents));
     }
 }
@@ -76,7 +79,9 @@ namespace dos {
 bool wait_for_next_pass() {
     // A monitor whose output goes nowhere (a closed pipe: `parven 1 | true`) watches for nobody.
     if (standard_output_failed()) return false;
-    return host::sleep_until_next_pass(STDIN_FILENO);
+    const bool go_on = host::sleep_until_next_pass(STDIN_FILENO);
+    input_idle = slept_idle;
+    return go_on;
 }
 
 }  // namespace dos

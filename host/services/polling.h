@@ -14,8 +14,9 @@ void hand_back_machine();
 // input has ended (readable, with nothing to read).
 bool sleep_until_next_pass(int descriptor);
 
-// Whether standard input had nothing to read when the last pass's sleep
-// ended and has not been looked at since; asked once, it is forgotten.
+// Whether standard input had nothing to read when wait_for_next_pass last
+// slept, for the 0Bh that begins the next pass of its loop; asked once, it
+// is forgotten.
 bool input_idle_since_pass();
 
 }  // namespace host
