@@ -46,14 +46,14 @@ void host::hand_back_machine() { end_transaction_or_run(false); }
 // (and the sleep goes on), so that a pass without one costs nothing.
 bool host::sleep_until_next_pass(int descriptor) {
     end_transaction_or_run(true);
-    const Clock::time_point now = Clock::now();
+    Clock::time_point now = Clock::now();
     if (next_pass < now - pass_interval) next_pass = now;
     next_pass += pass_interval;
     pollfd watched[2] = {{descriptor, POLLIN, 0}, {machine_change_descriptor(), POLLIN, 0}};
     pollfd& input = watched[0];
     bool changes_seen = false;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(next_pass - Clock::now());
+    for (;; now = Clock::now()) {
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(next_pass - now);
         const timespec timeout = {0, left.count() > 0 ? long(left.count()) : 0};
         const int ready = ::ppoll(watched, 2, &timeout, nullptr);
         if (ready < 0 && errno == EINTR) continue;

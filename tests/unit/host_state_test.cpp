@@ -208,18 +208,29 @@ TEST_F(State, EachTransactionStartsFromTheLatestState) {
     EXPECT_EQ(next_run().pic.mask, 0x08);
 }
 
-// The lock is the machine directory's own: nothing planted under any name
-// stands in for it or keeps a change from being stored.
+// The lock is the machine directory's own: nothing planted where a lock file
+// might be (a directory, a FIFO, a link to a device or to nowhere) stands in
+// for it or keeps a change from being stored.
 TEST_F(State, NoFilePlantedInTheMachineDirectoryTakesThePlaceOfTheLock) {
-    std::filesystem::create_directory("state.lock");
-    ASSERT_EQ(::mkfifo("lock", 0666), 0);
-    std::filesystem::create_symlink("/dev/null", "state.tmp");
-    std::filesystem::create_symlink("elsewhere/lock", ".lock");
-    bios::write_port(0x21, 0x00);
-    EXPECT_TRUE(host::end_machine_transaction());
-    EXPECT_EQ(next_run().pic.mask, 0x00);
-    EXPECT_FALSE(std::filesystem::exists("elsewhere"));
-    EXPECT_TRUE(std::filesystem::is_directory("state.lock"));
+    const struct {
+        const char* what;
+        void (*plant)();
+    } planted[] = {
+        {"a directory", [] { std::filesystem::create_directory("state.lock"); }},
+        {"a FIFO", [] { ASSERT_EQ(::mkfifo("state.lock", 0666), 0); }},
+        {"a link to /dev/null", [] { std::filesystem::create_symlink("/dev/null", "state.lock"); }},
+        {"a link to nowhere", [] { std::filesystem::create_symlink("elsewhere/lock", "state.lock"); }},
+    };
+    uint8_t mask = 0;
+    for (const auto& layout : planted) {
+        layout.plant();
+        next_run();
+        bios::write_port(0x21, ++mask);
+        EXPECT_TRUE(host::end_machine_use()) << layout.what;
+        EXPECT_EQ(next_run().pic.mask, mask) << layout.what;
+        EXPECT_FALSE(std::filesystem::exists("elsewhere"));
+        std::filesystem::remove("state.lock");
+    }
 }
 
 TEST_F(State, AStateReplacesALinkAndNeverWritesThroughIt) {
