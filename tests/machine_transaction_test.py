@@ -48,67 +48,44 @@ class Machine:
         return [(run.returncode, out, errors) for run in runs for out, errors in [run.communicate()]]
 
 
-def all_succeeded(results):
-    return all(code == 0 and not errors for code, _, errors in results)
+def keys_in_buffer(machine):
+    head, tail = int(machine.panel("bda", "1A"), 16), int(machine.panel("bda", "1C"), 16)
+    return (tail - head) % 32 // 2
 
 
-def keys_typed_at_once(machine, results):
-    counts = []
-    for _ in range(REPEATS):
-        machine.panel("reset")
-        done = machine.at_once([("batkit", "keys", "a")] * 12)
-        head, tail = int(machine.panel("bda", "1A"), 16), int(machine.panel("bda", "1C"), 16)
-        counts.append((all_succeeded(done), (tail - head) % 32 // 2))
-    check(results, "12 runs of batkit keys at once: 12 keys in the buffer, each time", set(counts) == {(True, 12)},
-          f"(all succeeded, keys) were {counts}")
+# Runs started at one moment, REPEATS times: what is done before them, the runs, what is looked at after them,
+# and the outcomes allowed (each run must also succeed, saying nothing on standard error).
+AT_ONCE = [
+    ("12 runs of batkit keys at once: 12 keys in the buffer",
+     ("batkit", "reset"), [("batkit", "keys", "a")] * 12, keys_in_buffer, {12}),
+    ("zolma C and zolma N at once: both lock bits set",
+     ("zolma", "cn"), [("zolma", "C"), ("zolma", "N")], lambda m: m.panel("bda", "17"), {"60"}),
+    # Each statement changes one byte of the word.
+    ("two PARVEN statements for COM3 at once: one of the two words, never a mix",
+     ("parven", "COM3=2E8"), [("parven", "COM3=2F0"), ("parven", "COM3=3E8")],
+     lambda m: m.panel("bda", "05") + m.panel("bda", "04"), {"02F0", "03E8"}),
+    # The segment of the one and the offset of the other: each run changes one word of the pointer.
+    ("two vectors set at once: one of the two far pointers, never a mix",
+     ("batkit", "vector", "60", "F000:FF53"), [("batkit", "vector", "60", "F000:1234"), ("batkit", "vector", "60", "1000:FF53")],
+     lambda m: m.panel("vector", "60"), {"F000:1234", "1000:FF53"}),
+    ("a date, a key, the mask, COM4 and Caps Lock set at once: all kept",
+     ("batkit", "reset"),
+     [("kelvo", "/S", "920101"), ("batkit", "keys", "b"), ("batkit", "pic", "00"), ("parven", "COM4=2E8"), ("zolma", "C")],
+     lambda m: (m.run("kelvo", '"$YR$MO$DA"').stdout.strip(), keys_in_buffer(m), m.panel("pic"), m.panel("bda", "07"),
+                m.panel("bda", "17")),
+     {("920101", 1, "00", "02", "40")}),
+]
 
 
-def lock_bits_at_once(machine, results):
-    flags = []
-    for _ in range(REPEATS):
-        machine.run("zolma", "cn")
-        done = machine.at_once([("zolma", "C"), ("zolma", "N")])
-        flags.append((all_succeeded(done), machine.panel("bda", "17")))
-    check(results, "zolma C and zolma N at once: both lock bits set, each time", set(flags) == {(True, "60")},
-          f"(all succeeded, flags) were {flags}")
-
-
-def com_table_at_once(machine, results):
-    words = []
-    for _ in range(REPEATS):
-        # Each run changes one byte of the word.
-        machine.run("parven", "COM3=2E8")
-        done = machine.at_once([("parven", "COM3=2F0"), ("parven", "COM3=3E8")])
-        words.append((all_succeeded(done), machine.panel("bda", "05") + machine.panel("bda", "04")))
-    check(results, "two PARVEN statements for COM3 at once: one of the two words, never a mix",
-          {w for _, w in words} <= {"02F0", "03E8"} and all(ok for ok, _ in words), f"(succeeded, COM3) were {words}")
-
-
-def vectors_at_once(machine, results):
-    pointers = []
-    for _ in range(REPEATS):
-        # The segment of the one and the offset of the other: each run changes one word of it.
-        machine.panel("vector", "60", "F000:FF53")
-        done = machine.at_once([("batkit", "vector", "60", "F000:1234"), ("batkit", "vector", "60", "1000:FF53")])
-        pointers.append((all_succeeded(done), machine.panel("vector", "60")))
-    check(results, "two vectors set at once: one of the two far pointers, never a mix",
-          {p for _, p in pointers} <= {"F000:1234", "1000:FF53"} and all(ok for ok, _ in pointers),
-          f"(succeeded, vector) were {pointers}")
-
-
-def dates_set_while_keys_are_typed(machine, results):
-    """Different devices changed at once by different programs: every change kept."""
-    outcomes = []
-    for _ in range(REPEATS):
-        machine.panel("reset")
-        done = machine.at_once([("kelvo", "/S", "920101"), ("batkit", "keys", "b"), ("batkit", "pic", "00"),
-                                ("parven", "COM4=2E8"), ("zolma", "C")])
-        head, tail = int(machine.panel("bda", "1A"), 16), int(machine.panel("bda", "1C"), 16)
-        outcomes.append((all_succeeded(done), machine.run("kelvo", '"$YR$MO$DA"').stdout.strip(),
-                         (tail - head) % 32 // 2, machine.panel("pic"), machine.panel("bda", "07"),
-                         machine.panel("bda", "17")))
-    check(results, "a date, a key, the mask, COM4 and Caps Lock set at once: all kept, each time",
-          set(outcomes) == {(True, "920101", 1, "00", "02", "40")}, f"outcomes were {outcomes}")
+def runs_at_once(machine, results):
+    for name, before, runs, looked_at, allowed in AT_ONCE:
+        outcomes = []
+        for _ in range(REPEATS):
+            machine.run(*before)
+            done = machine.at_once(runs)
+            outcomes.append((all(code == 0 and not errors for code, _, errors in done), looked_at(machine)))
+        check(results, f"{name}, {REPEATS} times", all(ok and seen in allowed for ok, seen in outcomes),
+              f"(all succeeded, outcome) were {outcomes}")
 
 
 def monitors_beside_a_writer(machine, results):
@@ -214,11 +191,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="batkit-transactions-") as work:
         machine = Machine(bindir, os.path.join(work, "machine"))
         os.makedirs(machine.directory)
-        keys_typed_at_once(machine, results)
-        lock_bits_at_once(machine, results)
-        com_table_at_once(machine, results)
-        vectors_at_once(machine, results)
-        dates_set_while_keys_are_typed(machine, results)
+        runs_at_once(machine, results)
         monitors_beside_a_writer(machine, results)
         held_lock(machine, results)
         key_wait_takes_keys_typed_meanwhile(machine, results, work)
