@@ -208,6 +208,30 @@ TEST_F(State, EachTransactionStartsFromTheLatestState) {
     EXPECT_EQ(next_run().pic.mask, 0x08);
 }
 
+// A pass of a polling loop on a state nobody changed, after one that changed
+// nothing, looks without the lock; should it change something after all,
+// the change is stored only on the state it looked at.
+TEST_F(State, APassThatLookedWithoutTheLockStoresOnlyOnTheStateItLookedAt) {
+    bios::write_port(0x21, 0x00);
+    ASSERT_TRUE(host::end_machine_transaction());
+    EXPECT_EQ(bios::read_port(0x21), 0x00);
+    ASSERT_TRUE(host::end_machine_transaction()) << "read again, changed nothing";
+
+    EXPECT_EQ(bios::read_port(0x21), 0x00) << "looks, without the lock";
+    const auto another_run_sets_caps_lock = [] {
+        host::forget_machine_state();
+        bios::write_data_area(0x17, 0x40);
+        return host::end_machine_use() ? 0 : 1;
+    };
+    ASSERT_EQ(in_child(another_run_sets_caps_lock), 0) << "not kept waiting by the pass";
+    bios::write_port(0x21, 0x08);
+    EXPECT_FALSE(host::end_machine_transaction());
+    EXPECT_NE(host::unstored_change_message().find("(another run changed it meanwhile)"), std::string::npos)
+        << host::unstored_change_message();
+    EXPECT_EQ(next_run().bda.bytes[0x17], 0x40);
+    EXPECT_EQ(host::machine_state().pic.mask, 0x00);
+}
+
 // The lock is the machine directory's own: nothing planted where a lock file
 // might be (a directory, a FIFO, a link to a device or to nowhere) stands in
 // for it or keeps a change from being stored.
