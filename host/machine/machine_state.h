@@ -57,11 +57,15 @@ void keep_up_machine_state(const std::function<void(MachineState&)>& change);
 void reset_machine_state();
 
 // Ends the transaction: the state written back if it changed, the lock let
-// go; `watched` when the wait that follows watches machine_change_descriptor(). False when a change of the run's own could not be stored (no lock, a
-// write that failed, a state of a newer version): then the run is to end,
-// saying why (unstored_change_message()). What earlier transactions stored
-// stays.
+// go (`watched`: the wait that follows watches machine_change_descriptor()).
+// False when a change of the run's own could not be stored (no lock, a write
+// that failed, a state of a newer version): then the run is to end, saying
+// why. What earlier transactions stored stays.
 bool end_machine_transaction(bool watched = false);
+// The same at the end of the run: later looks see the last state, and
+// nothing more is stored.
+bool end_machine_use();
+
 // For a wait: a descriptor that becomes readable when another run may have
 // changed the state, to be watched beside the wait's input; -1 for none. And
 // after the wait, whether it did: a pass after a wait in which nothing
@@ -69,9 +73,6 @@ bool end_machine_transaction(bool watched = false);
 int machine_change_descriptor();
 void note_machine_wait(bool changes_seen);
 
-// The same at the end of the run: later looks see the last state, and
-// nothing more is stored.
-bool end_machine_use();
 // Why the last change could not be stored, as one line naming the cause;
 // and that line on standard error, after the program's name.
 const std::string& unstored_change_message();

@@ -26,6 +26,7 @@ long nanoseconds_since(const timespec& start) {
 
 int lock_machine_directory(const std::string& directory) {
     if (directory_descriptor < 0) {
+        // A link as the machine directory's own name is the user's choice (BATKIT_MACHINE=~/pc), so it is followed.
         directory_descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (directory_descriptor < 0) return errno;
     }
