@@ -22,7 +22,7 @@ int bda_command(const Words& words) {
     }
     if (!read_hex(words[1], 2, value)) return usage_error(help, "the value is one or two hex digits");
     pc::write_byte(area, uint16_t(offset), uint8_t(value));
-    return outcome_of_write(host::commit_machine_state());
+    return exit_done;
 }
 
 }  // namespace panel

@@ -28,7 +28,7 @@ int keys_command(const Words& words) {
         return refusal("the type-ahead buffer has room for " + std::to_string(room) + " more keys, not " +
                        std::to_string(typed.size()) + "; nothing was typed");
     for (const uint16_t word : typed) host::type_ahead(word);
-    return outcome_of_write(host::commit_machine_state());
+    return exit_done;
 }
 
 }  // namespace panel

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../host/machine/machine.h"
+#include "../host/machine/machine_state.h"
 #include "panel.h"
 
 namespace {
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
     const panel::Words arguments(words.begin() + (words.empty() ? 0 : 1), words.end());
     // A command's help touches no machine directory.
     if (!panel::asks_for_help(arguments)) host::load_machine_config();
-    if (words.empty()) return panel::summary_command(words);
-    return run_command(words[0], arguments);
+    const int code = words.empty() ? panel::summary_command(words) : run_command(words[0], arguments);
+    // What the command changed is stored now, in one write, or refused.
+    if (!host::end_machine_use()) return panel::refusal(host::unstored_change_message());
+    return code;
 }

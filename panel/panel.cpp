@@ -59,8 +59,4 @@ void finish_standard_output() {
     ::_exit(exit_refused);
 }
 
-int outcome_of_write(bool written) {
-    return written ? exit_done : refusal("the machine state cannot be locked or written; nothing was changed");
-}
-
 }  // namespace panel

@@ -55,8 +55,4 @@ std::string hex(uint32_t value, int digits);
 // tools end.
 void finish_standard_output();
 
-// The exit code of a change to the state: a refusal when it could not be
-// written (no lock to be had, a full disk, a file size limit).
-int outcome_of_write(bool written);
-
 }  // namespace panel

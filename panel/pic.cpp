@@ -20,7 +20,7 @@ int pic_command(const Words& words) {
     if (words.size() > 1) return usage_error(help, "too many arguments");
     if (!read_hex(words[0], 2, mask)) return usage_error(help, "the mask is one or two hex digits");
     pc::write_mask(pic, uint8_t(mask));
-    return outcome_of_write(host::commit_machine_state());
+    return exit_done;
 }
 
 }  // namespace panel

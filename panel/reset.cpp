@@ -10,7 +10,8 @@ int reset_command(const Words& words) {
                               "state, and the clock starts again from [clock] power_on.\n"};
     if (shows_help(words, help)) return exit_done;
     if (!words.empty()) return usage_error(help, "reset takes no arguments");
-    return outcome_of_write(host::reset_machine_state());
+    host::reset_machine_state();
+    return exit_done;
 }
 
 }  // namespace panel

@@ -108,7 +108,7 @@ int uart_command(const Words& words) {
         if (!apply_setting(changed, words[i]))
             return usage_error(help, "\"" + words[i] + "\" is no NAME=hh (or CTS, DSR, RI, DCD =0 or =1)");
     *uart = changed;
-    return outcome_of_write(host::commit_machine_state());
+    return exit_done;
 }
 
 }  // namespace panel

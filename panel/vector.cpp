@@ -26,7 +26,7 @@ int vector_command(const Words& words) {
         !read_hex(pointer.substr(colon + 1), 4, offset))
         return usage_error(help, "a vector is SSSS:OOOO, each up to four hex digits");
     pc::write_vector(table, uint8_t(number), {uint16_t(offset), uint16_t(segment)});
-    return outcome_of_write(host::commit_machine_state());
+    return exit_done;
 }
 
 }  // namespace panel

@@ -21,7 +21,7 @@ int video_command(const Words& words) {
     if (words.size() > 1) return usage_error(help, "too many arguments");
     if (!read_hex(words[0], 2, mode)) return usage_error(help, "the mode is one or two hex digits");
     bios::set_video_mode(uint8_t(mode));
-    return outcome_of_write(host::commit_machine_state());
+    return exit_done;
 }
 
 }  // namespace panel

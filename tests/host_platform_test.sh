@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The host's side of a run: standard output that cannot be written (a full
 # disk, a closed pipe) and a file size limit neither end a program early nor
-# change its exit code (the front panel refuses a change it cannot write,
-# and reports standard output it cannot write),
+# change its exit code (the front panel reports standard output it cannot
+# write; a change to the emulated PC that cannot be stored is refused, exit
+# code 1),
 # and Ctrl-C (SIGINT) ends a run by SIGINT, as the shell expects, after its
 # output so far.
 set -u
@@ -28,7 +29,12 @@ expect 1 "help screen into a closed pipe" -- sh -c "(sleep 0.2; '$bin/falmer'; e
 expect 0 "verdict into a closed pipe" -- sh -c "(sleep 0.2; '$bin/falmer' '$dir/NEW' '$dir/OLD'; echo \$? >'$dir/code') | true; exit \$(cat '$dir/code')"
 # A monitor whose input never ends stops watching once its output goes nowhere.
 expect 0 "a port monitor into a closed pipe ends" -- sh -c "mkfifo '$dir/keys'; exec 7<>'$dir/keys'; (sleep 0.2; BATKIT_MACHINE='$dir/watched' timeout 10 '$bin/parven' 1 <'$dir/keys'; echo \$? >'$dir/code') | true; exit \$(cat '$dir/code')"
-expect 0 "a file size limit is a failed write" -- sh -c "ulimit -f 0; BATKIT_MACHINE='$dir/limited' '$bin/kelvo' /S 910405"
+# A pipe takes the message, which a file under the limit would not.
+said=$(sh -c "ulimit -f 0; BATKIT_MACHINE='$dir/limited' exec '$bin/kelvo' /S 910405" 2>&1 >/dev/null)
+code=$?
+expect 1 "a file size limit keeps a date set from being stored" -- sh -c "exit $code"
+expect 0 "and the run says so" -- test "$said" = "kelvo: $dir/limited/state: the change to the emulated PC cannot be stored (File too large)"
+expect 1 "a file size limit refuses a change on the front panel" -- sh -c "ulimit -f 0; BATKIT_MACHINE='$dir/limited' '$bin/batkit' pic 00 2>/dev/null"
 # A help screen needs no PC: a home without a machine directory stays so.
 untouched="HOME='$dir/home' BATKIT_MACHINE= XDG_STATE_HOME="
 expect 0 "--help, -h and --version make no machine directory" -- sh -c "
@@ -51,7 +57,6 @@ for words in "" "screen --raw" "--help"; do
     fi
 done
 expect 0 "batkit pic E8 to /dev/full: nothing to write" -- sh -c "BATKIT_MACHINE='$dir/panel' '$bin/batkit' pic E8 >/dev/full"
-expect 1 "a file size limit refuses a change on the front panel" -- sh -c "ulimit -f 0; BATKIT_MACHINE='$dir/limited' '$bin/batkit' reset 2>/dev/null"
 
 # Job control on, so that a background run does not start with SIGINT ignored.
 checks=$((checks + 1))

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The emulated PC's state seen from outside: a run reads it once and writes
-# it only when it changed; concurrent runs never lose a date set, even when
-# the lock cannot be had (then nothing is written at all).
+# it only when it changed; concurrent runs never lose a date set, and no file
+# planted where a lock file might be keeps them from storing it.
 set -u
 bin=$1
 failures=0 passed=0
@@ -16,16 +16,19 @@ printf '[clock]\npower_on = 1991-04-05 13:23:07\n' >"$BATKIT_MACHINE/machine.ini
 today() { "$bin/kelvo" '"$YR$MO$DA"'; }
 
 check "the first run starts the clock at power_on" 910405 "$(today)"
-count_opens() {  # count_opens NAME COMMAND...: how often the run opened NAME in the machine directory
-    local name=$1
-    shift
-    strace -f -qq -e trace=open,openat -o "$dir/trace" "$@" >/dev/null
+count_calls() {  # count_calls CALLS NAME COMMAND...: how many of the run's CALLS name NAME in the machine directory
+    local calls=$1 name=$2
+    shift 2
+    strace -f -qq -e trace="$calls" -o "$dir/trace" "$@" >/dev/null
     grep -c "\"$BATKIT_MACHINE/$name\"" "$dir/trace"
 }
 if command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; then
-    check "a run reads the state once" 1 "$(count_opens state "$bin/kelvo" '"$DW $DA $MN $YR $HR:$MI:$SC"')"
-    check "a pause reads the state once" 1 "$(count_opens state "$bin/kelvo" /P 1)"
-    check "a run that changes nothing takes no lock" 0 "$(count_opens state.lock "$bin/kelvo" '"$DW"')"
+    reads=open,openat writes=rename,renameat,renameat2
+    check "a run reads the state once" 1 "$(count_calls $reads state "$bin/kelvo" '"$DW $DA $MN $YR $HR:$MI:$SC"')"
+    check "a pause reads the state once" 1 "$(count_calls $reads state "$bin/kelvo" /P 1)"
+    check "a run that changes nothing writes nothing" 0 "$(count_calls $writes state "$bin/kelvo" /P 1)"
+    check "a change is one read and one write" "1 1" \
+        "$(count_calls $reads state "$bin/kelvo" /S 920102) $(count_calls $writes state "$bin/kelvo" /S 920103)"
 else
     echo "skip the counted reads: strace cannot trace here"
 fi
@@ -38,10 +41,9 @@ concurrent_set_dates
 check "60 concurrent date sets keep the date" 920101 "$(today)"
 
 "$bin/kelvo" /S 910405 >/dev/null
-rm -f "$BATKIT_MACHINE/state.lock"
 mkdir "$BATKIT_MACHINE/state.lock"
 concurrent_set_dates
-check "without the lock nothing is written and the date stays" 910405 "$(today)"
+check "a directory planted as state.lock stops nobody" 920101 "$(today)"
 check "no temporary file is left" "" "$(ls -A "$BATKIT_MACHINE" | grep -v -x -e C -e machine.ini -e state -e state.lock)"
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -48,7 +48,9 @@ waits (a second prompt), are typed by a resident program on DOS alone.
 their own, of a fixed size, for figures that must not move:
 `mounts = [ { machine_path = "D", size = 65536, read_only = true } ]` (a
 tmpfs; the case's files are laid out in it before it is made read-only,
-which holds even for root). Such a case runs in a mount namespace of its
+which holds even for root). They are made in order and taken down in
+reverse, so one may lie in another (`machine_path = ""` is the machine
+directory itself). Such a case runs in a mount namespace of its
 own (`unshare`) and is skipped where that is not allowed.
 
 A key that is none of these (a misspelt `stdot`) refuses the whole table,
@@ -192,7 +194,7 @@ def protect_file_systems(case, machine):
 
 
 def unmount_file_systems(case, machine):
-    for entry in case.get("mounts", []):
+    for entry in reversed(case.get("mounts", [])):
         subprocess.run(["umount", "--lazy", os.path.join(machine, entry["machine_path"])], check=True)
 
 

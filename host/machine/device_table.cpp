@@ -97,7 +97,6 @@ static_assert(alignof(MachineState) == 1, "the devices' layouts are bytes");
 
 constexpr Device table[] = {
     {.tag = {'C', 'L', 'O', 'K'}, .version = 1, .offset = offsetof(MachineState, clock), .size = sizeof(pc::Clock),
-     .merged_whole = true,
      .power_on = power_on_clock,
      .ini_section = "CLOCK", .read_ini_entry = read_clock_entry},
     {.tag = {'B', 'D', 'A', ' '}, .version = 1, .offset = offsetof(MachineState, bda), .size = sizeof(pc::DataArea),

@@ -38,7 +38,6 @@ struct Device {
     uint16_t version;
     uint16_t offset;
     uint16_t size;
-    bool merged_whole = false;  // its bytes only make sense together (a 64-bit figure)
 
     void (*power_on)(MachineState& state, const MachineConfig& config);
     // When the state read no longer fits (machine.ini changed the hardware,

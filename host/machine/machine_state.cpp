@@ -1,117 +1,192 @@
 #include "machine_state.h"
 
-#include <cstdlib>
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "machine.h"
+#include "machine_ini.h"
 #include "state_file.h"
 #include "state_format.h"
 #include "state_lock.h"
+#include "state_watch.h"
 
 namespace host {
 namespace {
 
 struct Store {
-    bool loaded = false;
-    MachineState working;   // what this run sees
-    MachineState base;      // the state as last read or written: working less this run's changes
-    FileIdentity identity;  // of the file that base came from
-    bool lock_failed = false;  // once the lock could not be had, the run writes nothing
+    std::string path;        // of the state file
+    bool in_transaction = false;
+    bool looking = false;    // the transaction began without the lock, expected to change nothing
+    bool locked = false;     // the transaction holds the lock
+    bool quiet = false;      // the last transaction changed nothing
+    bool wait_quiet = false; // the machine directory's watch saw nothing change during the last wait
+    bool read = false;       // the copies below hold a state read before
+    bool ended = false;      // the run's last transaction is over
+    bool newer = false;      // the file was written by a newer version
+    bool reset = false;      // the transaction powers the whole PC on: written whatever it looked like
+    int lock_error = 0;      // once the lock could not be had, the run only looks
+    MachineState stored;     // as the file holds it, power-on where it holds nothing sound
+    MachineState kept_up;    // stored, with the changes every run makes alike
+    MachineState working;    // what the run sees
+    KeptFile file;           // the file `stored` came from
+    std::string unstored;    // why the last change could not be stored
 };
 
 Store store;
 
-std::string state_path() { return machine_config().directory + "/state"; }
-std::string lock_path() { return machine_config().directory + "/state.lock"; }
-
-bool has_changes() { return std::memcmp(&store.working, &store.base, sizeof(MachineState)) != 0; }
-
-// The state as the file holds it; what it lacks, or holds damaged, at power-on.
-MachineState read_stored(FileIdentity& identity) {
-    MachineState state;
-    power_on(state);
-    std::string bytes;
-    if (!machine_config().directory.empty() && read_regular_file(state_path(), max_state_file_bytes, bytes, identity))
-        decode_state(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), state);
-    return state;
+const std::string& state_path() {
+    if (store.path.empty()) store.path = machine_config().directory + "/state";
+    return store.path;
 }
 
-MachineState read_latest(FileIdentity& identity) {
-    MachineState state = read_stored(identity);
-    power_on_changed_hardware(state);
-    return state;
+// A lookup in the machine directory walks one name, not the whole path.
+bool file_unchanged() {
+    if (!store.read) return false;
+    const int directory = machine_directory_descriptor();
+    return (directory >= 0 ? identity_of(directory, "state") : identity_of(AT_FDCWD, state_path().c_str())) ==
+           store.file.identity;
 }
+
+bool take_lock() {
+    if (store.lock_error == 0) store.lock_error = lock_machine_directory(machine_config().directory);
+    return store.locked = store.lock_error == 0;
+}
+
+bool differ(const MachineState& a, const MachineState& b) { return std::memcmp(&a, &b, sizeof a) != 0; }
 
 // Hardware that machine.ini changed since the file was written starts from
-// power-on, and that is this run's change: written back even by a run that
-// only looks, so that a later change of machine.ini starts from it too.
-void load() {
-    static bool written_at_exit = false;
-    if (!written_at_exit) {
-        written_at_exit = true;
-        std::atexit([] { commit_machine_state(); });
+// power-on, and every run makes that change alike: written back even by a
+// run that only looks, so that a later change of machine.ini starts from it.
+void read_latest() {
+    power_on(store.stored);
+    std::string bytes;
+    store.newer = !machine_config().directory.empty() && read_regular_file(state_path(), max_state_file_bytes, bytes, store.file) &&
+                  decode_state(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), store.stored) ==
+                      StateVersion::newer;
+    store.kept_up = store.stored;
+    power_on_changed_hardware(store.kept_up);
+    store.working = store.kept_up;
+    store.read = true;
+}
+
+// A polling loop's pass on a state that nobody changed since the last one,
+// which changed nothing, changes nothing either, as long as no real device
+// brings changes from outside: it looks without the lock, at the cost of a
+// stat, or of nothing when the wait's watch saw no change. Every other
+// transaction takes the lock before it looks.
+void begin_transaction() {
+    store.in_transaction = true;
+    if (machine_config().directory.empty()) {
+        if (!store.read) read_latest();
+        return;
     }
-    store.base = read_stored(store.identity);
-    store.working = store.base;
-    power_on_changed_hardware(store.working);
-    store.loaded = true;
+    const bool wait_quiet = store.wait_quiet;
+    store.wait_quiet = false;
+    store.looking = store.quiet && machine_config().serial_devices.empty() && (wait_quiet || file_unchanged());
+    if (store.looking) return;
+    take_lock();
+    if (!file_unchanged()) read_latest();
 }
 
-// The latest state becomes the base, with this run's changes on it.
-void take_latest() {
-    const MachineState latest = read_latest(store.identity);
-    MachineState result = latest;
-    merge_changes(store.working, store.base, result);
-    store.base = latest;
-    store.working = result;
+std::string cannot_store(const std::string& path, const std::string& cause) {
+    return quotable(path, path.size()) + ": the change to the emulated PC cannot be stored (" + cause + ")";
 }
 
-// Under the lock: the latest state, this run's changes on it, `change` on
-// that, written back. Without the lock the change is this run's alone.
-bool write_through(const std::function<void(MachineState&)>& change) {
-    machine_state();
-    if (!store.lock_failed) {
-        const StateLock lock(lock_path());
-        store.lock_failed = !lock.held();
-        if (lock.held()) {
-            take_latest();
-            change(store.working);
-            if (!replace_file(state_path(), encode_state(store.working))) return false;
-            store.base = store.working;
-            store.identity = identity_of(state_path());
-            return true;
+// Writes the working state; why it could not be, or nothing. A transaction
+// that looked without the lock takes it now, and stores its change only on
+// the state it looked at.
+std::string store_working() {
+    const std::string& directory = machine_config().directory;
+    if (store.looking && take_lock() && !file_unchanged())
+        return cannot_store(state_path(), "another run changed it meanwhile");
+    if (store.lock_error == EWOULDBLOCK) return cannot_store(directory, "another run holds the machine directory's lock");
+    if (store.lock_error != 0)
+        return cannot_store(directory, std::string("the machine directory cannot be locked: ") + std::strerror(store.lock_error));
+    if (store.newer) return cannot_store(state_path(), "it was written by a newer version");
+    const int error = replace_file(state_path(), encode_state(store.working));
+    return error == 0 ? "" : cannot_store(state_path(), std::strerror(error));
+}
+
+// A wait that watches the machine directory has the watch set up here, under
+// the lock; elsewhere it would only cost its setting up and taking down.
+bool end_transaction(bool watched) {
+    if (!store.in_transaction) return true;
+    store.in_transaction = false;
+    bool kept = true;
+    const bool changed = !machine_config().directory.empty() && (store.reset || differ(store.working, store.stored));
+    store.quiet = !changed;
+    if (changed) {
+        store.unstored = store_working();
+        if (store.unstored.empty()) {
+            // Read again at the next transaction: the file is no longer the one kept.
+            close_kept_file(store.file);
+            store.stored = store.kept_up = store.working;
+        } else if (store.reset || differ(store.working, store.kept_up)) {
+            kept = false;
+        } else {
+            // Not tried again in every later transaction: the next run makes the same change.
+            store.stored = store.working;
         }
     }
-    change(store.working);
-    return false;
+    store.reset = false;
+    if (store.locked) {
+        if (watched) watch_machine_directory(machine_config().directory);
+        unlock_machine_directory();
+    }
+    store.locked = false;
+    return kept;
 }
 
 }  // namespace
 
 MachineState& machine_state() {
-    if (!store.loaded) load();
+    if (store.in_transaction) return store.working;
+    if (!store.ended)
+        begin_transaction();
+    else if (!store.read)
+        read_latest();
     return store.working;
 }
 
-bool commit_machine_state() {
-    if (!store.loaded || !has_changes() || machine_config().directory.empty()) return true;
-    return write_through([](MachineState&) {});
+void keep_up_machine_state(const std::function<void(MachineState&)>& change) {
+    change(machine_state());
+    change(store.kept_up);
 }
 
-void refresh_machine_state() {
-    if (!store.loaded) return load();
-    if (identity_of(state_path()) == store.identity) return;
-    take_latest();
+void reset_machine_state() {
+    power_on(machine_state());
+    store.reset = true;
 }
 
-bool change_machine_state_now(const std::function<void(MachineState&)>& change) {
-    return write_through(change);
+bool end_machine_transaction(bool watched) { return end_transaction(watched); }
+
+int machine_change_descriptor() { return machine_watch_descriptor(); }
+
+void note_machine_wait(bool changes_seen) {
+    if (changes_seen) take_watched_changes();
+    store.wait_quiet = !changes_seen && machine_watch_descriptor() >= 0;
 }
 
-bool reset_machine_state() {
-    return write_through([](MachineState& state) { power_on(state); });
+bool end_machine_use() {
+    const bool kept = end_transaction(false);
+    store.ended = true;
+    return kept;
 }
 
-void forget_machine_state() { store = Store{}; }
+const std::string& unstored_change_message() { return store.unstored; }
+
+void report_unstored_change() {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, store.unstored.c_str());
+}
+
+void forget_machine_state() {
+    close_kept_file(store.file);
+    forget_machine_watch();
+    forget_machine_directory();
+    store = Store{};
+}
 
 }  // namespace host

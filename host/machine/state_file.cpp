@@ -21,40 +21,48 @@ FileIdentity identity_from(const struct stat& status) {
 
 }  // namespace
 
-FileIdentity identity_of(const std::string& path) {
+FileIdentity identity_of(int directory, const char* name) {
     struct stat status;
-    return ::lstat(path.c_str(), &status) == 0 ? identity_from(status) : FileIdentity{};
+    return ::fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) == 0 ? identity_from(status) : FileIdentity{};
 }
 
-bool read_regular_file(const std::string& path, size_t limit, std::string& bytes, FileIdentity& identity) {
+bool read_regular_file(const std::string& path, size_t limit, std::string& bytes, KeptFile& kept) {
+    close_kept_file(kept);
     bytes.clear();
-    identity = {};
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) return false;
     struct stat status;
-    const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-    if (regular) {
-        identity = identity_from(status);
-        bytes.resize(limit);
-        size_t done = 0;
-        while (done < limit) {
-            const ssize_t got = ::read(descriptor, bytes.data() + done, limit - done);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            done += size_t(got);
-        }
-        bytes.resize(done);
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return false;
     }
-    ::close(descriptor);
-    return regular;
+    kept = {descriptor, identity_from(status)};
+    // Files are replaced whole, never grown: as much as the file held when it was opened.
+    const size_t wanted = size_t(status.st_size) < limit ? size_t(status.st_size) : limit;
+    bytes.resize(wanted);
+    size_t done = 0;
+    while (done < wanted) {
+        const ssize_t got = ::read(descriptor, bytes.data() + done, wanted - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += size_t(got);
+    }
+    bytes.resize(done);
+    return true;
 }
 
-bool replace_file(const std::string& path, const std::string& bytes) {
+void close_kept_file(KeptFile& kept) {
+    if (kept.descriptor >= 0) ::close(kept.descriptor);
+    kept = {};
+}
+
+int replace_file(const std::string& path, const std::string& bytes) {
     Replacement replacement;
-    if (begin_replacement(path, replacement) != 0) return false;
-    if (write_all(replacement.descriptor, bytes.data(), bytes.size())) return finish_replacement(replacement) == 0;
+    if (const int error = begin_replacement(path, replacement); error != 0) return error;
+    if (write_all(replacement.descriptor, bytes.data(), bytes.size())) return finish_replacement(replacement);
+    const int error = errno != 0 ? errno : EIO;
     abandon_replacement(replacement);
-    return false;
+    return error;
 }
 
 }  // namespace host

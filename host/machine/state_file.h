@@ -21,14 +21,26 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-FileIdentity identity_of(const std::string& path);
+// The identity of what `name` (a link itself, unfollowed) names in `directory` (a
+// descriptor, or AT_FDCWD for a name relative to the working directory or absolute).
+FileIdentity identity_of(int directory, const char* name);
 
-// At most `limit` bytes of the file at `path` and its identity; false, with
-// nothing read, unless it is a regular file (a link is not followed).
-bool read_regular_file(const std::string& path, size_t limit, std::string& bytes, FileIdentity& identity);
+// A file read and kept open. While it is open its inode number cannot be
+// given to another file, so a path whose identity equals `identity` still
+// names this very file, however many files were put in its place meanwhile.
+struct KeptFile {
+    int descriptor = -1;
+    FileIdentity identity;  // nothing (exists false) when no regular file was read
+};
+
+// At most `limit` bytes of the file at `path`, kept open in `kept` (in place
+// of the file kept before); false, with nothing read or kept, unless it is a
+// regular file (a link is not followed).
+bool read_regular_file(const std::string& path, size_t limit, std::string& bytes, KeptFile& kept);
+void close_kept_file(KeptFile& kept);
 
 // Puts a file of `bytes` in place of `path` (atomic_replace.h): on any failure
-// nothing is left behind and the old file stays.
-bool replace_file(const std::string& path, const std::string& bytes);
+// nothing is left behind and the old file stays. 0 or an errno value.
+int replace_file(const std::string& path, const std::string& bytes);
 
 }  // namespace host

@@ -8,17 +8,6 @@
 namespace host {
 namespace {
 
-// Bytes within a section merged byte by byte that only make sense together:
-// the type-ahead ring and its head and tail.
-struct Range {
-    size_t offset;  // within MachineState
-    size_t size;
-};
-
-constexpr Range merged_whole_ranges[] = {
-    {offsetof(MachineState, bda) + pc::bda::key_buffer_head, pc::bda::key_buffer_limit - pc::bda::key_buffer_head},
-};
-
 constexpr char magic[8] = {'B', 'A', 'T', 'K', 'I', 'T', 'P', 'C'};
 constexpr uint32_t format_version = 2;
 constexpr size_t file_header_size = 16;     // magic, version, section count
@@ -89,43 +78,30 @@ std::string encode_state(const MachineState& state) {
     return out;
 }
 
-void decode_state(const uint8_t* bytes, size_t size, MachineState& state) {
-    if (size < file_header_size || std::memcmp(bytes, magic, sizeof magic) != 0) return;
+StateVersion decode_state(const uint8_t* bytes, size_t size, MachineState& state) {
+    if (size < file_header_size || std::memcmp(bytes, magic, sizeof magic) != 0) return StateVersion::ours;
     const uint32_t version = long_at(bytes + 8);
-    if (version == 1) return decode_version_1(bytes, size, state);
-    if (version != format_version) return;
+    if (version > format_version) return StateVersion::newer;
+    if (version == 1) decode_version_1(bytes, size, state);
+    if (version != format_version) return StateVersion::ours;
+    MachineState decoded = state;
     const uint32_t count = long_at(bytes + 12);
     size_t at = file_header_size;
     for (uint32_t n = 0; n < count && size - at >= section_header_size; ++n) {
         const uint8_t* header = bytes + at;
         const size_t length = pc::word_at(header + 6);
-        if (size - at - section_header_size < length) return;
+        if (size - at - section_header_size < length) break;
         const uint8_t* payload = header + section_header_size;
-        const Device* section = section_tagged(header);
-        if (section && pc::word_at(header + 4) == section->version && length == section->size &&
-            uint64_t(pc::quad_at(header + 8)) == section_checksum(header, payload, length))
-            std::memcpy(bytes_of(state) + section->offset, payload, length);
         at += section_header_size + length;
+        if (uint64_t(pc::quad_at(header + 8)) != section_checksum(header, payload, length)) continue;
+        const Device* section = section_tagged(header);
+        const uint16_t layout = pc::word_at(header + 4);
+        if (section && layout > section->version) return StateVersion::newer;
+        if (section && layout == section->version && length == section->size)
+            std::memcpy(bytes_of(decoded) + section->offset, payload, length);
     }
-}
-
-void merge_changes(const MachineState& working, const MachineState& base, MachineState& latest) {
-    for (const Device& section : devices()) {
-        const uint8_t* mine = bytes_of(working) + section.offset;
-        const uint8_t* was = bytes_of(base) + section.offset;
-        uint8_t* into = bytes_of(latest) + section.offset;
-        if (section.merged_whole) {
-            if (std::memcmp(mine, was, section.size) != 0) std::memcpy(into, mine, section.size);
-            continue;
-        }
-        for (size_t i = 0; i < section.size; ++i)
-            if (mine[i] != was[i]) into[i] = mine[i];
-    }
-    for (const Range& range : merged_whole_ranges) {
-        const uint8_t* mine = bytes_of(working) + range.offset;
-        if (std::memcmp(mine, bytes_of(base) + range.offset, range.size) != 0)
-            std::memcpy(bytes_of(latest) + range.offset, mine, range.size);
-    }
+    state = decoded;
+    return StateVersion::ours;
 }
 
 }  // namespace host

@@ -2,7 +2,11 @@
 // sections), then one section per device: a four-letter tag, the section's
 // layout version, its length, an FNV-1a checksum of all of these and the
 // bytes, then the bytes. A section whose tag, version, length or checksum is
-// not right is left at power-on; the others are kept.
+// not right is left at power-on; the others are kept. A state of a later
+// format version, or with a sound section of a later layout version, was
+// written by a newer version: it is read as power-on and must never be
+// written over. (So a version that adds a device raises the format version:
+// an older one would drop the section it does not know.)
 //
 // Format version 1 was one raw record {bool clock_started; int64
 // clock_offset_seconds} behind a header of magic, version, size and
@@ -21,11 +25,10 @@ namespace host {
 constexpr size_t max_state_file_bytes = 1 << 16;
 
 std::string encode_state(const MachineState& state);
-// Takes what is sound in `bytes` onto `state`, which holds the power-on values.
-void decode_state(const uint8_t* bytes, size_t size, MachineState& state);
 
-// This run's changes (where `working` differs from `base`) put onto `latest`:
-// byte by byte, or the whole section for those whose bytes belong together.
-void merge_changes(const MachineState& working, const MachineState& base, MachineState& latest);
+enum class StateVersion { ours, newer };
+// Takes what is sound in `bytes` onto `state`, which holds the power-on
+// values; a newer state leaves `state` as it is.
+StateVersion decode_state(const uint8_t* bytes, size_t size, MachineState& state);
 
 }  // namespace host

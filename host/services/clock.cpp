@@ -12,6 +12,7 @@
 #include "../machine/machine.h"
 #include "../machine/machine_state.h"
 #include "../terminal/terminal.h"
+#include "polling.h"
 
 namespace {
 
@@ -71,8 +72,7 @@ int64_t offset_of(const pc::Clock& clock) { return pc::clock_started(clock) ? pc
 Instant emulated_now() {
     const Instant now = host_now();
     if (needs_settling(host::machine_state().clock))
-        host::change_machine_state_now(
-            [&](host::MachineState& state) { settle(state.clock, now.local_seconds, false); });
+        host::keep_up_machine_state([&](host::MachineState& state) { settle(state.clock, now.local_seconds, false); });
     return {now.local_seconds + offset_of(host::machine_state().clock), now.hundredths};
 }
 
@@ -99,17 +99,17 @@ bool set_date(Date date) {
     const int64_t target_day = host::days_from_civil(date.year, date.month, date.day);
     // Whole days, so that the time of day runs on undisturbed.
     const Instant now = host_now();
-    host::change_machine_state_now([&](host::MachineState& state) {
-        settle(state.clock, now.local_seconds, true);
-        const int64_t today = host::day_of(now.local_seconds + offset_of(state.clock));
-        pc::set_clock_offset(state.clock, offset_of(state.clock) + (target_day - today) * host::seconds_per_day);
-    });
+    pc::Clock& clock = host::machine_state().clock;
+    settle(clock, now.local_seconds, true);
+    const int64_t today = host::day_of(now.local_seconds + offset_of(clock));
+    pc::set_clock_offset(clock, offset_of(clock) + (target_day - today) * host::seconds_per_day);
     return true;
 }
 
 // Sleeps to the next tenth-of-a-second boundary of the host clock, on which
 // the hundredths of get_time turn.
 void idle_until_next_tenth() {
+    host::hand_back_machine();
     // Keys typed over a countdown would garble it.
     host::stop_echo();
     timespec next;

@@ -163,9 +163,14 @@ void write_refusal(Text line) {
 
 bool ends_directory_part(char c) { return c == '\\' || c == ':' || c == '/'; }
 
+// A change to the emulated PC that cannot be stored is a failure, said after the output.
 void terminate(int exit_code) {
     write_pending();
     host::finish_screen();
+    if (!host::end_machine_use()) {
+        host::report_unstored_change();
+        exit_code = exit_refused;
+    }
     host::restore_terminal();
     std::exit(exit_code);
 }
@@ -173,7 +178,8 @@ void terminate(int exit_code) {
 // Through the SIGINT handler, as a Ctrl-C would; a run that ignores SIGINT ends all the same.
 void end_by_break() {
     host::finish_screen();
-    host::commit_machine_state();
+    write_pending();
+    if (!host::end_machine_use()) host::report_unstored_change();
     ::raise(SIGINT);
     terminate(exit_broken_off);
 }

@@ -12,6 +12,7 @@
 #include "../../common/services.h"
 #include "../machine/machine_state.h"
 #include "../devices/keyboard.h"
+#include "polling.h"
 #include "video_bios.h"
 #include "../terminal/terminal_keys.h"
 
@@ -55,8 +56,30 @@ bool read_standard_terminal_key(host::TerminalKeys& terminal, uint16_t& word) {
     }
 }
 
+// Waits for the next key that INT 16h 00h gives, from the type-ahead buffer
+// first when `buffer` is asked, else from the terminal. Each pass hands the
+// PC back while it sleeps, so that keys typed ahead meanwhile (batkit keys,
+// from another shell) are found at the next one. False when the terminal is closed.
+bool wait_for_standard_key(host::TerminalKeys& terminal, bool buffer, uint16_t& word) {
+    // What the user sees is stored first: a signal while the picture stands loses none of it.
+    host::hand_back_machine();
+    host::draw_screen();
+    for (;;) {
+        if (buffer && take_standard_word(word, false)) return true;
+        if (standard_terminal_key_ready(terminal)) {
+            // What the run does with the key begins afresh with the latest state.
+            host::hand_back_machine();
+            return read_standard_terminal_key(terminal, word);
+        }
+        if (!host::sleep_until_next_pass(host::terminal_key_descriptor(terminal))) return false;
+    }
+}
+
 // Standard input's terminal, when it is one; a file or pipe is read byte by byte.
-host::TerminalKeys* standard_input_terminal() { return ::isatty(STDIN_FILENO) ? host::terminal_keys() : nullptr; }
+host::TerminalKeys* standard_input_terminal() {
+    static const bool terminal = ::isatty(STDIN_FILENO);
+    return terminal ? host::terminal_keys() : nullptr;
+}
 
 // DOS console input: the second half of an extended key waits here.
 bool scan_code_held = false;
@@ -73,10 +96,7 @@ uint8_t console_byte() {
     if (host::TerminalKeys* terminal = standard_input_terminal()) {
         // DOS's console reads the keyboard as INT 16h does: keys typed ahead first.
         uint16_t word;
-        if (!take_standard_word(word, false)) {
-            host::draw_screen();
-            if (!read_standard_terminal_key(*terminal, word)) dos::end_by_break();
-        }
+        if (!wait_for_standard_key(*terminal, true, word)) dos::end_by_break();
         if (uint8_t(word) == 0) {
             held_scan_code = uint8_t(word >> 8);
             scan_code_held = true;
@@ -87,6 +107,8 @@ uint8_t console_byte() {
         byte_held = false;
         return held_byte;
     }
+    // A pipe may keep the run waiting.
+    host::hand_back_machine();
     for (;;) {
         uint8_t byte;
         const ssize_t count = ::read(STDIN_FILENO, &byte, 1);
@@ -113,8 +135,7 @@ uint16_t read_key() {
     uint16_t word;
     if (take_standard_word(word, false)) return word;
     host::TerminalKeys* terminal = host::terminal_keys();
-    host::draw_screen();
-    if (!terminal || !read_standard_terminal_key(*terminal, word)) dos::end_by_break();
+    if (!terminal || !wait_for_standard_key(*terminal, true, word)) dos::end_by_break();
     return word;
 }
 
@@ -141,10 +162,13 @@ uint8_t read_char_checked() {
 
 bool char_waiting() {
     if (scan_code_held || byte_held) return true;
-    if (host::TerminalKeys* terminal = standard_input_terminal()) {
-        uint16_t word;
-        return take_standard_word(word, true) || standard_terminal_key_ready(*terminal);
-    }
+    host::TerminalKeys* terminal = standard_input_terminal();
+    uint16_t word;
+    // DOS's console reads the keyboard as INT 16h does: keys typed ahead first.
+    if (terminal && take_standard_word(word, true)) return true;
+    // Nothing came while the polling loop slept: no need to look again.
+    if (host::input_idle_since_pass()) return false;
+    if (terminal) return standard_terminal_key_ready(*terminal);
     pollfd ready = {STDIN_FILENO, POLLIN, 0};
     if (::poll(&ready, 1, 0) <= 0) return false;
     byte_held = ::read(STDIN_FILENO, &held_byte, 1) == 1;

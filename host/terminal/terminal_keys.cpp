@@ -116,4 +116,6 @@ bool terminal_cursor_position(TerminalKeys& terminal, int output, int& row, int&
     }
 }
 
+int terminal_key_descriptor(const TerminalKeys& terminal) { return terminal.descriptor; }
+
 }  // namespace host

@@ -20,6 +20,8 @@ bool read_terminal_key(TerminalKeys& terminal, uint16_t& word);
 // Whether a key is there to be read without waiting, and its word; it stays
 // for read_terminal_key.
 bool terminal_key_ready(TerminalKeys& terminal, uint16_t& word);
+// The descriptor the keys come from, for a wait on it.
+int terminal_key_descriptor(const TerminalKeys& terminal);
 
 // Where the terminal's cursor is (row and column from 0), asked with a
 // cursor position report (ESC [ 6 n) written to `output`; false when it does

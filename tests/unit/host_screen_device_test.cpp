@@ -11,7 +11,7 @@ class ScreenDevice : public ScratchMachine {
 protected:
     // The run ends (its state written) and the next one starts from machine.ini.
     static void next_run(const std::string& ini) {
-        host::commit_machine_state();
+        host::end_machine_use();
         start_machine(ini);
     }
 };

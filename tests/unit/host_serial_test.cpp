@@ -1,11 +1,8 @@
 // The serial hardware in the machine state: kept between runs while
-// machine.ini's [serial] stands, powered on afresh when it changes, and
-// merged with the changes of another run at the same time.
-#include <fstream>
+// machine.ini's [serial] stands, powered on afresh when it changes.
 
 #include "../../common/services.h"
 #include "../../host/machine/machine_ini.h"
-#include "../../host/machine/state_format.h"
 #include "host_fixture.h"
 
 namespace {
@@ -22,7 +19,7 @@ TEST_F(Serial, RegistersLastWhileTheUartsStandAndStartAgainWhenTheyChange) {
     bios::write_port(0x2FF, 0x5A);
     bios::write_data_area(0x00, 0x00);
     bios::write_data_area(0x01, 0x00);
-    ASSERT_TRUE(host::commit_machine_state());
+    ASSERT_TRUE(host::end_machine_transaction());
 
     start_machine("[serial]\n3F8 = 16550\n");  // the same hardware, written out
     EXPECT_EQ(bios::read_port(0x3FB), 0x1B);
@@ -39,7 +36,7 @@ TEST_F(Serial, RegistersLastWhileTheUartsStandAndStartAgainWhenTheyChange) {
     };
     for (const auto& change : changes) {
         bios::write_port(0x2FB, 0x1B);
-        ASSERT_TRUE(host::commit_machine_state());
+        ASSERT_TRUE(host::end_machine_transaction());
         start_machine(change.ini);
         EXPECT_EQ(bios::read_port(0x2FB), 0x03) << change.ini;
         EXPECT_EQ(bios::read_port(0x2FF), 0x00) << change.ini;
@@ -53,31 +50,15 @@ TEST_F(Serial, APowerOnIsKeptByARunThatOnlyLooks) {
     start_machine("");
     bios::write_data_area(0x04, 0xE8);
     bios::write_data_area(0x05, 0x03);
-    ASSERT_TRUE(host::commit_machine_state());
+    ASSERT_TRUE(host::end_machine_transaction());
 
     start_machine("[serial]\n2F8 =\n");
     EXPECT_EQ(com_table_word(3), 0);
-    ASSERT_TRUE(host::commit_machine_state());
+    ASSERT_TRUE(host::end_machine_transaction());
 
     start_machine("");  // 2F8 back: from power-on again, not the table of two runs ago
     const uint16_t power_on_table[] = {0x3F8, 0x2F8, 0, 0};
     for (int port = 1; port <= 4; ++port) EXPECT_EQ(com_table_word(port), power_on_table[port - 1]) << port;
-}
-
-TEST_F(Serial, ChangesOfTwoRunsAtOnceAreBothKept) {
-    start_machine("");
-    bios::write_port(0x3FB, 0x1B);  // this run
-    {
-        // Another run, meanwhile, writes its change to the state file.
-        host::MachineState other;
-        host::power_on(other);
-        pc::write_uart(*pc::uart_at_base(other.serial, 0x2F8), pc::uart_register::modem_control, 0x0B);
-        std::ofstream("state", std::ios::binary) << host::encode_state(other);
-    }
-    ASSERT_TRUE(host::commit_machine_state());
-    host::start_new_run();
-    EXPECT_EQ(bios::read_port(0x3FB), 0x1B);
-    EXPECT_EQ(bios::read_port(0x2FC), 0x0B);
 }
 
 TEST(SerialConfig, AtMostEightUarts) {

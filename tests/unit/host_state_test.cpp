@@ -1,6 +1,6 @@
 // The emulated PC's state: power-on values, the sections of the file, an
-// older format, damage, concurrent runs, and files that are not what they
-// seem.
+// older and a newer format, damage, runs as transactions, and files that are
+// not what they seem.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../host/services/keyboard_bios.h"
+#include "../../host/machine/state_file.h"
 #include "../../host/machine/state_format.h"
 #include "../../common/services.h"
 #include "host_fixture.h"
@@ -34,7 +35,7 @@ protected:
     static void write_bytes(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
-    // The state another run would leave: power-on with `change` made.
+    // The state another run would leave, put in place as every run does: power-on with `change` made.
     template <class Change>
     static void another_run_writes(Change change) {
         host::MachineState state;
@@ -42,7 +43,7 @@ protected:
         const std::string old = file_bytes("state");
         host::decode_state(reinterpret_cast<const uint8_t*>(old.data()), old.size(), state);
         change(state);
-        write_bytes("state", host::encode_state(state));
+        ASSERT_EQ(host::replace_file("state", host::encode_state(state)), 0);
     }
     // A new run's view of the state.
     static host::MachineState& next_run() {
@@ -89,15 +90,16 @@ TEST_F(State, ChangesAreKeptForTheNextRunAndAnEmptyBusIgnoresWrites) {
     bios::write_data_area(0x17, 0x40);
     bios::write_data_area(0x1234, 0x55);
     dos::set_interrupt_vector(0x0C, {0x0123, 0x4567});
-    EXPECT_FALSE(std::filesystem::exists("state")) << "written once, at the end of the run";
-    EXPECT_TRUE(host::commit_machine_state());
+    EXPECT_FALSE(std::filesystem::exists("state")) << "written once, at the end of the transaction";
+    EXPECT_TRUE(host::end_machine_transaction());
     next_run();
     EXPECT_EQ(bios::read_port(0x21), 0xE0);
     EXPECT_EQ(bios::read_port(0x378), 0xFF);
     EXPECT_EQ(bios::read_data_area(0x17), 0x40);
     EXPECT_EQ(dos::get_interrupt_vector(0x0C).offset, 0x0123);
     EXPECT_EQ(dos::get_interrupt_vector(0x0C).segment, 0x4567);
-    EXPECT_TRUE(host::reset_machine_state());
+    host::reset_machine_state();
+    EXPECT_TRUE(host::end_machine_transaction());
     EXPECT_EQ(next_run().pic.mask, 0xF8);
     EXPECT_EQ(bios::read_data_area(0x17), 0x00);
 }
@@ -105,7 +107,7 @@ TEST_F(State, ChangesAreKeptForTheNextRunAndAnEmptyBusIgnoresWrites) {
 TEST_F(State, ADamagedSectionAloneReturnsToPowerOn) {
     bios::write_port(0x21, 0x00);
     bios::write_data_area(0x17, 0x40);
-    host::commit_machine_state();
+    host::end_machine_transaction();
     std::string bytes = file_bytes("state");
     const size_t bda = bytes.find("BDA ");
     ASSERT_NE(bda, std::string::npos);
@@ -152,84 +154,114 @@ TEST_F(State, AVersionOneStateKeepsItsClock) {
     EXPECT_EQ(pc::clock_offset(host::machine_state().clock), -86400 * 3650);
     const dos::Date today = dos::get_date();
     EXPECT_GE(today.year, 2010) << "the offset, not the power_on";
-    host::commit_machine_state();
+    host::end_machine_transaction();
     start_machine("[clock]\npower_on = 1991-04-05 13:23:07\n");
     EXPECT_EQ(pc::clock_offset(host::machine_state().clock), -86400 * 3650) << "upgraded, still the same clock";
     EXPECT_EQ(host::machine_state().pic.mask, 0xF8);
 }
 
-TEST_F(State, ConcurrentRunsKeepEachOthersChanges) {
-    bios::write_data_area(0x17, 0x40);  // this run, not yet written
-    another_run_writes([](host::MachineState& state) {
-        state.pic.mask = 0x00;
-        state.bda.bytes[0x18] = 0x01;
-    });
-    EXPECT_EQ(host::machine_state().pic.mask, 0xF8) << "not seen before a refresh";
-    host::refresh_machine_state();
-    EXPECT_EQ(host::machine_state().pic.mask, 0x00);
-    EXPECT_EQ(host::machine_state().bda.bytes[0x17], 0x40) << "own change kept on top";
-
-    dos::set_interrupt_vector(0x0B, {1, 2});
-    another_run_writes([](host::MachineState& state) { state.pic.mask = 0x08; });
-    EXPECT_TRUE(host::commit_machine_state());
-    const host::MachineState& seen = next_run();
-    EXPECT_EQ(seen.pic.mask, 0x08);
-    EXPECT_EQ(seen.bda.bytes[0x17], 0x40);
-    EXPECT_EQ(seen.bda.bytes[0x18], 0x01);
-    EXPECT_EQ(pc::read_vector(seen.vectors, 0x0B).segment, 2);
-}
-
-// The type-ahead ring and its indexes are one thing: this run's keys are
-// kept whole, never mixed byte by byte with another run's (F1's character
-// byte 00 with an "a" typed meanwhile would make a key nobody typed).
-TEST_F(State, TheKeyboardBufferIsMergedWhole) {
-    ASSERT_TRUE(host::type_ahead(0x3B00));
-    another_run_writes([](host::MachineState& state) {
+// Another run, in a child process: it waits for this run's transaction to
+// end, then makes its change on the state this run left.
+TEST_F(State, ARunWaitsForTheTransactionOfAnotherAndChangesWhatThatLeft) {
+    ASSERT_TRUE(host::type_ahead(0x3B00));  // F1, in this run's transaction
+    dos::set_interrupt_vector(0x0B, {0x1234, 0xF000});
+    const pid_t other = fork();
+    if (other == 0) {
+        host::forget_machine_state();
+        host::MachineState& state = host::machine_state();
         pc::keyboard_store(state.bda, 0x1E61);
-        pc::keyboard_store(state.bda, 0x3062);
-        state.bda.bytes[0x17] = 0x20;
-    });
-    EXPECT_TRUE(host::commit_machine_state());
-    host::MachineState& seen = next_run();
-    EXPECT_EQ(seen.bda.bytes[0x17], 0x20);
+        pc::write_vector(state.vectors, 0x0B, {pc::read_vector(state.vectors, 0x0B).offset, 0x1000});
+        _exit(host::end_machine_use() ? 0 : 1);
+    }
+    ::usleep(100000);
+    EXPECT_FALSE(std::filesystem::exists("state")) << "the other run is still waiting";
+    EXPECT_TRUE(host::end_machine_transaction());
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    host::MachineState& seen = host::machine_state();
     uint16_t word;
     ASSERT_TRUE(pc::keyboard_take(seen.bda, word));
     EXPECT_EQ(word, 0x3B00);
+    ASSERT_TRUE(pc::keyboard_take(seen.bda, word));
+    EXPECT_EQ(word, 0x1E61);
     EXPECT_FALSE(pc::keyboard_take(seen.bda, word));
+    EXPECT_EQ(pc::read_vector(seen.vectors, 0x0B).offset, 0x1234);
+    EXPECT_EQ(pc::read_vector(seen.vectors, 0x0B).segment, 0x1000);
 }
 
-TEST_F(State, WritesNothingWithoutTheLockAndFollowsNoLink) {
-    std::filesystem::create_directory("state.lock");
-    bios::write_port(0x21, 0x00);
-    EXPECT_FALSE(host::commit_machine_state());
-    EXPECT_FALSE(std::filesystem::exists("state"));
-    EXPECT_EQ(bios::read_port(0x21), 0x00) << "the run itself still sees its change";
-    std::filesystem::remove("state.lock");
+// Between transactions the run sees what others stored; its own stored
+// changes are the base of theirs, never written over them again.
+TEST_F(State, EachTransactionStartsFromTheLatestState) {
+    bios::write_data_area(0x17, 0x40);
+    ASSERT_TRUE(host::end_machine_transaction());
+    another_run_writes([](host::MachineState& state) { state.pic.mask = 0x00; });
+    EXPECT_EQ(host::machine_state().pic.mask, 0x00);
+    EXPECT_EQ(host::machine_state().bda.bytes[0x17], 0x40);
+    ASSERT_TRUE(host::end_machine_transaction());
+    another_run_writes([](host::MachineState& state) { state.pic.mask = 0x08; });
+    const std::string theirs = file_bytes("state");
+    EXPECT_EQ(host::machine_state().pic.mask, 0x08);
+    ASSERT_TRUE(host::end_machine_transaction());
+    EXPECT_EQ(file_bytes("state"), theirs) << "a transaction that changed nothing writes nothing";
+    EXPECT_EQ(next_run().pic.mask, 0x08);
+}
 
-    std::filesystem::create_symlink("elsewhere/lock", "state.lock");
-    next_run();
+// A pass of a polling loop on a state nobody changed, after one that changed
+// nothing, looks without the lock; should it change something after all,
+// the change is stored only on the state it looked at.
+TEST_F(State, APassThatLookedWithoutTheLockStoresOnlyOnTheStateItLookedAt) {
     bios::write_port(0x21, 0x00);
-    EXPECT_FALSE(host::commit_machine_state());
-    EXPECT_FALSE(std::filesystem::exists("elsewhere"));
-    std::filesystem::remove("state.lock");
+    ASSERT_TRUE(host::end_machine_transaction());
+    EXPECT_EQ(bios::read_port(0x21), 0x00);
+    ASSERT_TRUE(host::end_machine_transaction()) << "read again, changed nothing";
 
-    // No fixed temporary name: a FIFO or link there is never opened.
-    ASSERT_EQ(::mkfifo("state.new", 0666), 0);
-    std::filesystem::create_symlink("target", "state.tmp");
-    next_run();
-    bios::write_port(0x21, 0x00);
-    EXPECT_TRUE(host::commit_machine_state());
-    EXPECT_FALSE(std::filesystem::exists("target"));
-    std::filesystem::remove("state.new");
-    std::filesystem::remove("state.tmp");
-    std::filesystem::remove("state");
+    EXPECT_EQ(bios::read_port(0x21), 0x00) << "looks, without the lock";
+    const auto another_run_sets_caps_lock = [] {
+        host::forget_machine_state();
+        bios::write_data_area(0x17, 0x40);
+        return host::end_machine_use() ? 0 : 1;
+    };
+    ASSERT_EQ(in_child(another_run_sets_caps_lock), 0) << "not kept waiting by the pass";
+    bios::write_port(0x21, 0x08);
+    EXPECT_FALSE(host::end_machine_transaction());
+    EXPECT_NE(host::unstored_change_message().find("(another run changed it meanwhile)"), std::string::npos)
+        << host::unstored_change_message();
+    EXPECT_EQ(next_run().bda.bytes[0x17], 0x40);
+    EXPECT_EQ(host::machine_state().pic.mask, 0x00);
+}
 
-    // A link as the state is replaced, never written through.
+// The lock is the machine directory's own: nothing planted where a lock file
+// might be (a directory, a FIFO, a link to a device or to nowhere) stands in
+// for it or keeps a change from being stored.
+TEST_F(State, NoFilePlantedInTheMachineDirectoryTakesThePlaceOfTheLock) {
+    const struct {
+        const char* what;
+        void (*plant)();
+    } planted[] = {
+        {"a directory", [] { std::filesystem::create_directory("state.lock"); }},
+        {"a FIFO", [] { ASSERT_EQ(::mkfifo("state.lock", 0666), 0); }},
+        {"a link to /dev/null", [] { std::filesystem::create_symlink("/dev/null", "state.lock"); }},
+        {"a link to nowhere", [] { std::filesystem::create_symlink("elsewhere/lock", "state.lock"); }},
+    };
+    uint8_t mask = 0;
+    for (const auto& layout : planted) {
+        layout.plant();
+        next_run();
+        bios::write_port(0x21, ++mask);
+        EXPECT_TRUE(host::end_machine_use()) << layout.what;
+        EXPECT_EQ(next_run().pic.mask, mask) << layout.what;
+        EXPECT_FALSE(std::filesystem::exists("elsewhere"));
+        std::filesystem::remove("state.lock");
+    }
+}
+
+TEST_F(State, AStateReplacesALinkAndNeverWritesThroughIt) {
     write_bytes("target", "keep");
     std::filesystem::create_symlink("target", "state");
-    next_run();
     bios::write_port(0x21, 0x00);
-    EXPECT_TRUE(host::commit_machine_state());
+    EXPECT_TRUE(host::end_machine_transaction());
     EXPECT_EQ(file_bytes("target"), "keep");
     EXPECT_FALSE(std::filesystem::is_symlink("state"));
 }
@@ -244,16 +276,62 @@ TEST_F(State, WhatIsNoRegularFileReadsAsPowerOnAtOnceAndLeavesNothingBehind) {
 
     // Far longer than any state: only as much is read as the format can reach.
     bios::write_port(0x21, 0x00);
-    host::commit_machine_state();
+    host::end_machine_transaction();
     std::filesystem::resize_file("state", std::filesystem::file_size("state") + (uint64_t(1) << 30));
     EXPECT_EQ(next_run().pic.mask, 0x00);
     std::filesystem::remove("state");
+}
 
+// A directory in the state's place cannot be replaced, not even by root.
+TEST_F(State, AChangeThatCannotBeWrittenIsRefusedAndLeavesNothingBehind) {
     std::filesystem::create_directory("state");
     const auto before = entries();
     bios::write_port(0x21, 0x11);
-    EXPECT_FALSE(host::commit_machine_state());
+    EXPECT_FALSE(host::end_machine_transaction());
     EXPECT_EQ(entries(), before);
+    EXPECT_EQ(host::unstored_change_message().rfind(std::filesystem::current_path().string() + "/state: ", 0), 0u)
+        << host::unstored_change_message();
+    EXPECT_NE(host::unstored_change_message().find("cannot be stored (Is a directory)"), std::string::npos)
+        << host::unstored_change_message();
+
+    // What every run makes alike (hardware powered on afresh) is no failure when it cannot be stored.
+    start_machine("[serial]\n2F8 =\n");
+    EXPECT_EQ(bios::read_port(0x2FB), 0xFF);
+    EXPECT_TRUE(host::end_machine_use());
+    EXPECT_EQ(entries(), before);
+}
+
+// A state of a later format (or with a section of a later layout) is read as
+// power-on, and no run writes over it, not even with what every run makes alike.
+TEST_F(State, ANewerStateIsNeverWrittenOver) {
+    bios::write_port(0x21, 0x00);
+    ASSERT_TRUE(host::end_machine_transaction());
+    std::string later_format = file_bytes("state");
+    later_format[8] = 3;
+    std::string later_section = file_bytes("state");
+    const size_t pic = later_section.find("PIC ");
+    ASSERT_NE(pic, std::string::npos);
+    later_section[pic + 4] = 2;
+    // The section's checksum covers its version: made right again, as a newer version writes it.
+    uint64_t checksum = 14695981039346656037ull;
+    for (size_t i = 0; i < 8; ++i) checksum = (checksum ^ uint8_t(later_section[pic + i])) * 1099511628211ull;
+    for (size_t i = 16; i < 16 + sizeof(pc::Pic); ++i)
+        checksum = (checksum ^ uint8_t(later_section[pic + i])) * 1099511628211ull;
+    for (int i = 0; i < 8; ++i) later_section[pic + 8 + i] = char(uint8_t(checksum >> (8 * i)));
+
+    for (const std::string& newer : {later_format, later_section}) {
+        write_bytes("state", newer);
+        start_machine("[clock]\npower_on = 1991-04-05 13:23:07\n[serial]\n2F8 =\n");
+        EXPECT_EQ(host::machine_state().pic.mask, 0xF8) << "looked at as power-on";
+        EXPECT_EQ(dos::get_date().year, 1991);
+        EXPECT_TRUE(host::end_machine_transaction()) << "only looked";
+        EXPECT_EQ(file_bytes("state"), newer);
+        bios::write_data_area(0x17, 0x40);
+        EXPECT_FALSE(host::end_machine_transaction());
+        EXPECT_NE(host::unstored_change_message().find("(it was written by a newer version)"), std::string::npos)
+            << host::unstored_change_message();
+        EXPECT_EQ(file_bytes("state"), newer);
+    }
 }
 
 }  // namespace

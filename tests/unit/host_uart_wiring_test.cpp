@@ -100,7 +100,7 @@ TEST_F(UartWiring, BytesFlowBothWaysAndStayInsideInLoopBack) {
 TEST_F(UartWiring, ANewRunOpensTheDeviceAgainAndSetsItAsTheRegistersStand) {
     wire_2f8_to(slave());
     set_line(0x60, 0x03);
-    ASSERT_TRUE(host::commit_machine_state());
+    ASSERT_TRUE(host::end_machine_use());
     host::start_new_run();
     termios changed = device_settings();
     cfsetospeed(&changed, B300);

@@ -27,6 +27,11 @@ protected:
         std::filesystem::remove("state");
         start_machine(when.empty() ? "" : "[clock]\npower_on = " + when + "\n");
     }
+    // This run ends, its changes stored, and the next starts from `ini`.
+    static void next_run(const std::string& ini) {
+        EXPECT_TRUE(host::end_machine_use());
+        start_machine(ini);
+    }
     static std::string date_now() {
         const dos::Date d = dos::get_date();
         return std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day);
@@ -42,12 +47,12 @@ TEST_F(Clock, StartsAtPowerOnAndKeepsRunningFromThere) {
     EXPECT_LE(t.second - 7, 1);
     EXPECT_TRUE(pc::clock_started(host::machine_state().clock));
     // Once started, the same machine.ini lets it run on; a changed power_on starts it again.
-    start_machine("[clock]\npower_on = 1991-04-05 13:23:07\n");
+    next_run("[clock]\npower_on = 1991-04-05 13:23:07\n");
     EXPECT_EQ(date_now(), "1991-4-5");
     EXPECT_TRUE(dos::set_date({1992, 2, 29}));
-    start_machine("[clock]\npower_on = 1991-04-05 13:23:07\n");
+    next_run("[clock]\npower_on = 1991-04-05 13:23:07\n");
     EXPECT_EQ(date_now(), "1992-2-29");
-    start_machine("[clock]\npower_on = 2001-01-01 00:00:00\n");
+    next_run("[clock]\npower_on = 2001-01-01 00:00:00\n");
     EXPECT_EQ(date_now(), "2001-1-1");
 }
 
@@ -83,8 +88,7 @@ TEST_F(Clock, SetDateShiftsWholeDaysAndRefusesWhatDosRefuses) {
     EXPECT_TRUE(dos::set_date({1980, 1, 1}));
     EXPECT_EQ(date_now(), "1980-1-1");
     // The date set is kept for later runs.
-    host::start_new_run();
-    host::load_machine_config();
+    next_run("[clock]\npower_on = 1991-04-05 13:23:07\n");
     EXPECT_EQ(date_now(), "1980-1-1");
 }
 

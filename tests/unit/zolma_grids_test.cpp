@@ -46,7 +46,7 @@ TEST_F(Grids, OutsideTextModesTheTableAndTheColourGridRefuse) {
     for (const Job& job : {Job{ascii_table, 0x1E78}, Job{color_grid, 0x0720}}) {
         bios::set_video_mode(0x13);
         bios::write_video_cell(0xB800, 0, 0, 'x', 0x1E);
-        host::commit_machine_state();
+        host::end_machine_transaction();
         EXPECT_EXIT(
             {
                 ::dup2(::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
