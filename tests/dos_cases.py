@@ -20,9 +20,8 @@ case gives them.
 
 The machine around a step is set up and read back by FIXTURE.COM, one file
 of steps before each step (the clock, the video mode, the serial hardware
-at power-on and the case's `setup` lines, file times and attributes on
-DOSBox-X, the step's own `setup` and its `keys` typed ahead into the BIOS
-buffer) and one after it (the screen: video mode, cursor and the 4000 bytes
+at power-on and the case's `setup` lines, the step's own `setup` and its
+`keys` typed ahead into the BIOS buffer) and one after it (the screen: video mode, cursor and the 4000 bytes
 of video memory; after the last step the `hardware` lines' values). A
 step's `keys_later` are typed about a second after the program has started,
 by LATEKEYS.COM (resident, an INT 1Ch hook), for a second prompt; `stdin`
@@ -38,15 +37,15 @@ The two emulators (dos_emulators.py) differ in where the drives live and
 how a session starts and ends; tests/README.md has the measured
 differences.
 """
-import datetime
 import os
 import re
 import shutil
 import tempfile
 
 import dos_emulators
+import dos_fixture
 import dos_hardware
-from dos_hardware import word
+from dos_fixture import word
 import host_pc
 import run_cases
 
@@ -54,9 +53,6 @@ CONTROL_DRIVE = dos_emulators.CONTROL_DRIVE
 
 # Characters that the DOS command line takes for redirection or pipes.
 UNTYPABLE = set("<>|")
-
-# How often a case runs again in a new session after the emulator itself failed during it.
-EMULATOR_FAULT_ATTEMPTS = 4
 
 SCREEN_DUMP_HEADER = 5  # mode, cursor column and row, cursor end and start lines
 LATE_KEY_TICKS = 18  # about a second of the timer's 18.2 ticks
@@ -73,67 +69,9 @@ def level_batch():
     return "\r\n".join(lines) + "\r\n"
 
 
-def dos_time_of_day(ticks):
-    """The second of the day that INT 21h 2Ch shows for a BIOS tick count (both emulators alike)."""
-    ticks *= 5
-    hundredths = ((ticks // 59659) << 16) + (((ticks % 59659) << 16) // 59659)
-    return hundredths // 100
-
-
-def clock_steps(power_on):
-    """Sets the DOS date and the BIOS tick count to a time."""
-    when = datetime.datetime.fromisoformat(power_on)
-    second = when.hour * 3600 + when.minute * 60 + when.second
-    # The first tick of that second, so that the hundredths start near 0.
-    ticks = second * 0x1800B0 // 86400
-    while dos_time_of_day(ticks) < second:
-        ticks += 1
-    while ticks > 0 and dos_time_of_day(ticks - 1) >= second:
-        ticks -= 1
-    return b"c" + word(when.year) + bytes([when.month, when.day]) + word(ticks & 0xFFFF) + word(ticks >> 16)
-
-
-def keys_steps(words):
-    return b"".join(b"k" + word(w) for w in words)
-
-
 def late_keys_file(words):
     """LATEKEYS.COM's file: the ticks to wait, then the words."""
     return word(LATE_KEY_TICKS) + b"".join(word(w) for w in words)
-
-
-def mode_steps(mode):
-    return b"m" + bytes([mode])
-
-
-def screen_dump_steps(path):
-    return b"s" + dos_hardware.write_dump(path)
-
-
-def dos_stamp(mtime):
-    """The DOS date and time words of a case's UTC file time (two-second steps)."""
-    when = datetime.datetime.fromisoformat(mtime.partition(".")[0])
-    return ((when.year - 1980) << 9 | when.month << 5 | when.day,
-            when.hour << 11 | when.minute << 5 | when.second // 2)
-
-
-def file_state_steps(case, directory, drives):
-    """Sets the times and the read-only attribute of the case's files from inside DOS, for an emulator
-    whose drives do not show the host's (DOSBox-X: times are those of the moment a file is handed in)."""
-    steps = b""
-    for entry in case.get("files", []):
-        if entry.get("dir") or entry.get("fifo") or "link" in entry:
-            continue
-        base = directory if "machine_path" in entry else os.path.join(directory, "C")
-        name = dos_emulators.dos_path(drives, os.path.join(base, entry.get("machine_path", entry.get("path"))))
-        if name is None:
-            continue
-        if "mtime" in entry:
-            date, time = dos_stamp(entry["mtime"])
-            steps += b"f" + word(date) + word(time) + name.encode("latin-1") + b"\0"
-        if "mode" in entry and not int(entry["mode"], 8) & 0o200:
-            steps += b"a" + word(0x01) + name.encode("latin-1") + b"\0"
-    return steps
 
 
 def check_screen_dump(expected, dump):
@@ -196,7 +134,7 @@ def refusal(case, drives, uarts, emulator):
             return "the command line holds < > | or is longer than 126 characters, which DOS cannot take"
     if CONTROL_DRIVE in drives or "Z" in drives:
         return f"drives {CONTROL_DRIVE} and Z are the runner's and the emulator's own"
-    if "processor" in case and not emulator.processor_lines(case["processor"]):
+    if case.get("processor", "") not in emulator.processors:
         return f"{emulator.name} cannot be a {case['processor']}"
     return None
 
@@ -216,38 +154,36 @@ def fixture_line(name):
     return f"{CONTROL_DRIVE}:\\FIXTURE.COM {CONTROL_DRIVE}:\\{name}.FIX"
 
 
-def write_fixtures(control, number, case, directory, settings, emulator):
+def write_fixtures(control, number, case, settings):
     """Writes the fixture files a case and its steps need."""
     def put(name, data):
         with open(os.path.join(control, name), "wb") as f:
             f.write(data)
-    drives, _, clock, uarts = settings
+    _, _, clock, uarts = settings
     first = b""
     if clock:
-        first += clock_steps(clock)
+        first += dos_fixture.clock_steps(clock)
     if "video_mode" in case:
-        first += mode_steps(case["video_mode"])
+        first += dos_fixture.mode_steps(case["video_mode"])
     first += dos_hardware.power_on_steps(dos_hardware.serial_slots(uarts))
     first += dos_hardware.setup_steps(case.get("setup", []))
-    if emulator.sets_file_state:
-        first += file_state_steps(case, directory, drives)
     for step_number, step in enumerate(case["steps"], 1):
         before = (first if step_number == 1 else b"") + dos_hardware.setup_steps(step.get("setup", []))
         put(fixture_name("B", number, step_number) + ".FIX",
-            before + keys_steps(step.get("keys", [])) + dos_hardware.END_STEPS)
+            before + dos_fixture.keys_steps(step.get("keys", [])) + dos_fixture.END_STEPS)
         if "keys_later" in step:
             put(fixture_name("L", number, step_number) + ".KEY", late_keys_file(step["keys_later"]))
         if "stdin" in step:
             put(fixture_name("IN", number, step_number) + ".TXT", step["stdin"].encode("latin-1"))
         if "screen" in step:
             dump = f"{CONTROL_DRIVE}:\\OUT\\{fixture_name('SC', number, step_number)}.BIN"
-            put(fixture_name("A", number, step_number) + ".FIX", screen_dump_steps(dump) + dos_hardware.END_STEPS)
+            put(fixture_name("A", number, step_number) + ".FIX", dos_fixture.screen_dump_steps(dump) + dos_fixture.END_STEPS)
     if case.get("hardware"):
         dump = f"{CONTROL_DRIVE}:\\OUT\\{fixture_name('HW', number)}.DAT"
-        put(fixture_name("H", number) + ".FIX", dos_hardware.dump_steps(case["hardware"], dump) + dos_hardware.END_STEPS)
+        put(fixture_name("H", number) + ".FIX", dos_hardware.dump_steps(case["hardware"], dump) + dos_fixture.END_STEPS)
 
 
-def case_batch(number, case, directory, settings, emulator, work):
+def case_batch(number, case, settings, emulator, work):
     """The batch lines that run one case's steps on its own drives."""
     drives, current = settings[0], settings[1]
     program = case["program"].upper()
@@ -256,7 +192,6 @@ def case_batch(number, case, directory, settings, emulator, work):
     if "C" in drives:
         lines += ["C:", "CD \\" + case.get("cwd", "").replace("/", "\\")]
     lines.append(f"{current}:")
-    lines += emulator.case_prologue(directory, drives)
     for step_number, step in enumerate(case["steps"], 1):
         name = result_name(number, step_number)
         lines.append(fixture_line(fixture_name("B", number, step_number)))
@@ -358,44 +293,35 @@ class Entry:
             if name.startswith((f"{self.number:04d}", f"SC{self.number:03d}", f"HW{self.number:03d}")):
                 os.remove(os.path.join(control, "OUT", name))
         if not self.refusal:
-            write_fixtures(control, self.number, self.case, self.directory, self.settings, emulator)
+            write_fixtures(control, self.number, self.case, self.settings)
 
     def steps(self):
         return len(self.case["steps"])
 
 
 def run_sessions(emulator, work, entries, problems, slots, processor):
-    """Runs the entries in as few sessions as the emulator allows, again from a case where one hangs, and
-    again with that case where the emulator itself fails."""
+    """Runs the entries in one session, in another from the next case on where one hangs."""
     control = os.path.join(work, CONTROL_DRIVE)
-    faults = {}
     while entries:
-        session, steps = [], 0
-        for entry in entries:
-            if session and steps + entry.steps() > emulator.steps_per_session:
-                break
-            session.append(entry)
-            steps += entry.steps()
         lines = ["@ECHO OFF"]
-        for entry in session:
-            lines += case_batch(entry.number, entry.case, entry.directory, entry.settings, emulator, work)
+        for entry in entries:
+            lines += case_batch(entry.number, entry.case, entry.settings, emulator, work)
         with open(os.path.join(control, "RUN.BAT"), "w", newline="") as f:
             f.write("\r\n".join(lines) + "\r\n")
-        seconds = 30 + 3 * steps
-        outcome = emulator.run(work, [os.path.basename(e.directory) for e in session], seconds, slots, processor)
-        remaining = entries[len(session):]
-        for index, entry in enumerate(session):
+        seconds = 30 + 3 * sum(entry.steps() for entry in entries)
+        outcome = emulator.run(work, [os.path.basename(entry.directory) for entry in entries], seconds, slots,
+                               processor)
+        remaining = []
+        for index, entry in enumerate(entries):
             problems[entry.number], ended = check_case(control, entry.number, entry.case, entry.directory)
-            if ended:
-                continue
-            faults[entry.number] = faults.get(entry.number, 0) + 1
-            if outcome.emulator_fault and faults[entry.number] < EMULATOR_FAULT_ATTEMPTS:
-                entry.lay_out(emulator)
-                remaining = session[index:] + remaining
-            else:
-                problems[entry.number].append(outcome.description)
-                remaining = session[index + 1:] + remaining
-            break
+            if not ended:
+                # A step that hangs or brings the emulator down ends the session there. The cases after it
+                # start from their own files again (DOSBox-X hands back copies, with the times of the copy).
+                problems[entry.number].append(outcome)
+                remaining = entries[index + 1:]
+                for later in remaining:
+                    later.lay_out(emulator)
+                break
         entries = remaining
 
 

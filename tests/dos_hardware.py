@@ -8,6 +8,9 @@ values through the ports and the BIOS data area before PARVEN runs, and read
 them back afterwards into a file, one byte per value named (four for a
 vector: its offset, then its segment).
 """
+from dos_fixture import (in_port, latch_divisor, out_port, read_data_area, read_vector, set_vector,
+                         unlatch_divisor, write_data_area, write_dump)
+
 # Where DOSBox puts the UARTs of its serial1 to serial4 lines.
 DOSBOX_SLOTS = (0x3F8, 0x2F8, 0x3E8, 0x2E8)
 # The serial lines' interrupt vectors (IRQ3, IRQ4) and where DOSBox starts them.
@@ -21,22 +24,9 @@ REGISTERS = {"DLL": (0, True), "DLM": (1, True), "IER": (1, False), "IIR": (2, F
 WRITABLE = {"DLL", "DLM", "IER", "LCR", "MCR", "SCR"}
 
 
-def word(value):
-    return bytes([value & 0xFF, value >> 8 & 0xFF])
-
-
-# The steps of the runner's FIXTURE.COM (tests/dos_tools/fixture.S): a letter and its operands.
-def out_port(port, value):
-    return b"o" + word(port) + bytes([value])
-
-
-def in_port(port):
-    return b"i" + word(port)
-
-
 def with_divisor_latch(base, dlab, steps):
     """The steps, with the divisor latch bit of the line control register set around them where `dlab`."""
-    return b"l" + word(base + 3) + steps + b"u" + word(base + 3) if dlab else steps
+    return latch_divisor(base + 3) + steps + unlatch_divisor(base + 3) if dlab else steps
 
 
 def write_register(base, name, value):
@@ -47,30 +37,6 @@ def write_register(base, name, value):
 def read_register(base, name):
     offset, dlab = REGISTERS[name]
     return with_divisor_latch(base, dlab, in_port(base + offset))
-
-
-def write_data_area(offset, value):
-    return b"w" + word(0x40) + word(offset) + bytes([value])
-
-
-def read_data_area(offset):
-    return b"r" + word(0x40) + word(offset)
-
-
-def set_vector(number, value):
-    return b"v" + bytes([number]) + word(value & 0xFFFF) + word(value >> 16)
-
-
-def read_vector(number):
-    return b"g" + bytes([number])
-
-
-def write_dump(path):
-    """Writes what the steps before read to a new file, and starts the next dump empty."""
-    return b">" + path.encode("ascii") + b"\0"
-
-
-END_STEPS = b"\0"
 
 
 def parse_line(line):

@@ -18,7 +18,7 @@ import threading
 
 import dos_cases
 import dos_emulators
-import dos_hardware
+import dos_fixture
 
 ENTER = 0x1C0D
 
@@ -40,7 +40,7 @@ def main():
         for tool in ("WAITPEER.COM", "FIXTURE.COM"):
             shutil.copy(os.path.join(tools, tool), control)
         with open(os.path.join(control, "KEY.FIX"), "wb") as f:
-            f.write(dos_cases.keys_steps([ENTER]) + dos_hardware.END_STEPS)
+            f.write(dos_fixture.keys_steps([ENTER]) + dos_fixture.END_STEPS)
         drive = dos_emulators.CONTROL_DRIVE
         with open(os.path.join(control, "RUN.BAT"), "w", newline="") as f:
             f.write(f"@ECHO OFF\r\n{drive}:\\WAITPEER.COM\r\n{dos_cases.fixture_line('KEY')}\r\n"
