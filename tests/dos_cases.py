@@ -186,7 +186,6 @@ def write_fixtures(control, number, case, settings):
 def case_batch(number, case, settings, emulator, work):
     """The batch lines that run one case's steps on its own drives."""
     drives, current = settings[0], settings[1]
-    program = case["program"].upper()
     lines = [f'MOUNT {letter} "{emulator.host_path(work, path)}" > NUL'
              for letter, path in sorted(drives.items()) if os.path.isdir(path)]
     if "C" in drives:
@@ -202,6 +201,7 @@ def case_batch(number, case, settings, emulator, work):
         redirect = f"> {CONTROL_DRIVE}:\\OUT\\{name}.TXT"
         if "stdin" in step:
             redirect += f" < {CONTROL_DRIVE}:\\{fixture_name('IN', number, step_number)}.TXT"
+        program = step.get("program", case["program"]).upper()
         lines += [f"{redirect} {CONTROL_DRIVE}:\\{program}.COM {typed}",
                   f"CALL {CONTROL_DRIVE}:\\LEVEL.BAT {CONTROL_DRIVE}:\\OUT\\{name}.LVL"]
         if "screen" in step:

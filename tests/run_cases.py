@@ -329,7 +329,8 @@ def cases_for(build, tables, emulator=None):
 def summary(passed, failed, skipped):
     """Prints the closing line; the exit status."""
     print(f"{passed} passed, {failed} failed, {skipped} skipped")
-    return 1 if failed or not passed else 0
+    # A table all of whose cases belong to another build or emulator passes there; one with none fails.
+    return 1 if failed or not passed + skipped else 0
 
 
 def main():
