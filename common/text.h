@@ -47,6 +47,13 @@ constexpr Text hex_digits = "0123456789ABCDEF";
 
 constexpr char upper_char(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
+// Appends t to the length characters at chars, up to max of them; the new
+// length. One routine behind every ShortText, whatever its capacity.
+[[gnu::noinline]] constexpr int append_cut(char* chars, int length, int max, Text t) {
+    for (int i = 0; i < t.length && length < max; ++i) chars[length++] = t[i];
+    return length;
+}
+
 template <int Max>
 struct ShortText {
     static_assert(Max > 0 && Max <= 255, "a short string holds at most 255 characters");
@@ -75,9 +82,7 @@ struct ShortText {
     constexpr void append(char c) {
         if (length < Max) chars[length++] = c;
     }
-    constexpr void append(Text t) {
-        for (int i = 0; i < t.length && length < Max; ++i) chars[length++] = t[i];
-    }
+    constexpr void append(Text t) { length = uint8_t(append_cut(chars, length, Max, t)); }
     // Keeps the first n characters.
     constexpr void cut(int n) {
         if (n >= 0 && n < length) length = uint8_t(n);
