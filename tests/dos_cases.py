@@ -21,8 +21,9 @@ case gives them.
 The machine around a step is set up and read back by FIXTURE.COM, one file
 of steps before each step (the clock, the video mode, the serial hardware
 at power-on and the case's `setup` lines, the step's own `setup` and its
-`keys` typed ahead into the BIOS buffer) and one after it (the screen: video mode, cursor and the 4000 bytes
-of video memory; after the last step the `hardware` lines' values). A
+`keys` typed ahead into the BIOS buffer) and one after it (the screen:
+video mode, cursor and the 4000 bytes of video memory; after the last step
+the `hardware` lines' values). A
 step's `keys_later` are typed about a second after the program has started,
 by LATEKEYS.COM (resident, an INT 1Ch hook), for a second prompt; `stdin`
 becomes a file the program reads with `<`.
@@ -177,7 +178,8 @@ def write_fixtures(control, number, case, settings):
             put(fixture_name("IN", number, step_number) + ".TXT", step["stdin"].encode("latin-1"))
         if "screen" in step:
             dump = f"{CONTROL_DRIVE}:\\OUT\\{fixture_name('SC', number, step_number)}.BIN"
-            put(fixture_name("A", number, step_number) + ".FIX", dos_fixture.screen_dump_steps(dump) + dos_fixture.END_STEPS)
+            put(fixture_name("A", number, step_number) + ".FIX",
+                dos_fixture.screen_dump_steps(dump) + dos_fixture.END_STEPS)
     if case.get("hardware"):
         dump = f"{CONTROL_DRIVE}:\\OUT\\{fixture_name('HW', number)}.DAT"
         put(fixture_name("H", number) + ".FIX", dos_hardware.dump_steps(case["hardware"], dump) + dos_fixture.END_STEPS)
@@ -195,7 +197,8 @@ def case_batch(number, case, settings, emulator, work):
         name = result_name(number, step_number)
         lines.append(fixture_line(fixture_name("B", number, step_number)))
         if "keys_later" in step:
-            lines.append(f"{CONTROL_DRIVE}:\\LATEKEYS.COM {CONTROL_DRIVE}:\\{fixture_name('L', number, step_number)}.KEY")
+            keys = fixture_name("L", number, step_number)
+            lines.append(f"{CONTROL_DRIVE}:\\LATEKEYS.COM {CONTROL_DRIVE}:\\{keys}.KEY")
         # The redirections first: an open quote on the command line would take them in.
         typed = command_line(step).replace("%", "%%")
         redirect = f"> {CONTROL_DRIVE}:\\OUT\\{name}.TXT"

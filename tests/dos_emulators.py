@@ -25,26 +25,13 @@ SESSION_GO = "GO.$$$"
 # FIXTURE.COM's steps that set the clock at the start of a DOSBox-X session.
 SESSION_CLOCK = "NOW.FIX"
 
-DOSBOX_CONFIG = """\
-[sdl]
-fullscreen=false
-output=surface
+# The PC both emulators are: an S3 card, 16 MB, the serial slots a session's cases need, no sound.
+MACHINE = """\
 [dosbox]
 machine=svga_s3
 memsize=16
-[render]
-frameskip=10
-[cpu]
-core=normal
-cycles=max
 [mixer]
 nosound=true
-[speaker]
-pcspeaker=false
-tandy=off
-disney=false
-[joystick]
-joysticktype=none
 [serial]
 {serial}
 [dos]
@@ -52,6 +39,23 @@ xms=true
 ems=true
 umb=true
 keyboardlayout=none
+"""
+
+DOSBOX_CONFIG = MACHINE + """\
+[sdl]
+fullscreen=false
+output=surface
+[render]
+frameskip=10
+[cpu]
+core=normal
+cycles=max
+[speaker]
+pcspeaker=false
+tandy=off
+disney=false
+[joystick]
+joysticktype=none
 [autoexec]
 mount {drive} "{control}"
 {drive}:
@@ -59,24 +63,12 @@ call RUN.BAT
 exit
 """
 
-DOSBOX_X_CONFIG = """\
-[dosbox]
-machine=svga_s3
-memsize=16
+DOSBOX_X_CONFIG = MACHINE + """\
 [cpu]
 {processor}
 cycles=max
-[mixer]
-nosound=true
 [speaker]
 pcspeaker=false
-[serial]
-{serial}
-[dos]
-xms=true
-ems=true
-umb=true
-keyboardlayout=none
 [autoexec]
 @echo off
 mount {drive} {drive} > NUL

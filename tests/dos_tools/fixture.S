@@ -27,32 +27,12 @@
 // runner can prepare a case on any processor.
         .code16
         .arch i8086,nojumps
+        .include "named_file.inc"
         .text
         .globl _start
 _start:
         cld
-        // The file name: the command tail, its leading blanks skipped.
-        mov $0x81, %si
-1:      lodsb
-        cmp $' ', %al
-        je 1b
-        lea -1(%si), %dx
-2:      cmp $' ', %al
-        jbe 3f
-        lodsb
-        jmp 2b
-3:      movb $0, -1(%si)
-        mov $0x3D00, %ax
-        int $0x21
-        jc cannot_read
-        mov %ax, %bx
-        mov $0x3F00, %ax
-        mov $script_size, %cx
-        mov $script, %dx
-        int $0x21
-        jc cannot_read
-        mov $0x3E00, %ax
-        int $0x21
+        read_named_file script, script_size, cannot_read
         mov $script, %si
         mov $dump, %di
 
@@ -73,11 +53,7 @@ finished:
         int $0x21
 
 cannot_read:
-        mov $cannot_read_text, %dx
-        mov $0x09, %ah
-        int $0x21
-        mov $0x4C01, %ax
-        int $0x21
+        refuse cannot_read_text
 
 // Each step: SI on its first operand, DI the next byte of the dump.
 step_out:

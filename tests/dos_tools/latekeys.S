@@ -5,6 +5,7 @@
 // words, all little-endian. Only 8086 instructions.
         .code16
         .arch i8086,nojumps
+        .include "named_file.inc"
         .text
         .globl _start
 _start:
@@ -57,31 +58,11 @@ resident_end:
 
 install:
         cld
-        mov $0x81, %si
-4:      lodsb
-        cmp $' ', %al
-        je 4b
-        lea -1(%si), %dx
-5:      cmp $' ', %al
-        jbe 6f
-        lodsb
-        jmp 5b
-6:      movb $0, -1(%si)
-        mov $0x3D00, %ax
-        int $0x21
-        jc cannot_read
-        mov %ax, %bx
-        mov $0x3F00, %ax
-        mov $32, %cx
-        mov $ticks_left, %dx
-        int $0x21
-        jc cannot_read
+        read_named_file ticks_left, 32, cannot_read
         sub $2, %ax
         jb cannot_read
         shr $1, %ax
         mov %ax, key_count
-        mov $0x3E00, %ax
-        int $0x21
         mov $0x351C, %ax
         int $0x21
         mov %bx, old_vector
@@ -96,11 +77,7 @@ install:
         int $0x21
 
 cannot_read:
-        mov $cannot_read_text, %dx
-        mov $0x09, %ah
-        int $0x21
-        mov $0x4C01, %ax
-        int $0x21
+        refuse cannot_read_text
 
 cannot_read_text:
         .ascii "LATEKEYS: cannot read the file named\r\n$"
