@@ -2,9 +2,13 @@
 # check_freestanding.sh WHAT OBJECT...: fails when the objects, taken
 # together, need anything but the DOS and BIOS services and the memcpy,
 # memset and memmove that the compiler emits, and names what they need.
+# The symbols of the objects' machine code (readelf: nm would read the
+# link-time optimization's own table of a DOS object, which has no calls
+# the compiler adds as it makes the code, such as a libgcc routine's).
 what=$1
 shift
-unwanted=$(nm "$@" | awk 'NF == 2 && $1 == "U" { used[$2] = 1 } NF == 3 { defined[$3] = 1 }
+unwanted=$(readelf -Ws "$@" | awk '$1 ~ /^[0-9]+:$/ && ($5 == "GLOBAL" || $5 == "WEAK") && $8 != "" {
+        if ($7 == "UND") used[$8] = 1; else defined[$8] = 1 }
     END { for (s in used) if (!(s in defined)) print s }' |
     grep -Ev '^(_ZN3dos|_ZN4bios|memcpy$|memset$|memmove$)' | sort)
 [ -z "$unwanted" ] && exit 0

@@ -8,16 +8,24 @@ if(BATKIT_SANITIZE)
   return()
 endif()
 
-# BATKIT_DOS tells common/services.h the platform's limits (the lengths DOS
-# programs cut names and paths at).
-set(DOS_COMPILE_FLAGS -m16 -march=i386 -Os ${FREESTANDING_FLAGS} -DBATKIT_DOS -fno-pie -fno-asynchronous-unwind-tables
-    -fomit-frame-pointer -ffunction-sections -fdata-sections
+# For size: arguments in registers (-mregparm=3; every routine of the build,
+# the memory routines the compiler calls included, is compiled alike) and
+# link-time optimization, which drops what the DOS build never reaches
+# (64-bit figures, dos::figure_bits being 32). The objects keep their
+# machine code too (fat), for the freestanding and seam checks. BATKIT_DOS
+# tells common/services.h the platform's limits (the lengths DOS programs
+# cut names and paths at).
+set(DOS_COMPILE_FLAGS -m16 -march=i386 -Os -mregparm=3 -flto -ffat-lto-objects ${FREESTANDING_FLAGS} -DBATKIT_DOS -fno-pie
+    -fno-asynchronous-unwind-tables -fomit-frame-pointer -ffunction-sections -fdata-sections
     # Low addresses are the program segment prefix here, not a null page.
     --param=min-pagesize=0)
 set(DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/dos/com.ld)
-set(DOS_LINK_FLAGS -m16 -nostdlib -static -no-pie -Wl,-T,${DOS_LINKER_SCRIPT} -Wl,--gc-sections
+# The code is made at the link, so the link takes the same options.
+set(DOS_LINK_FLAGS ${DOS_COMPILE_FLAGS} -nostdlib -static -no-pie -Wl,-T,${DOS_LINKER_SCRIPT} -Wl,--gc-sections
     -Wl,--build-id=none -Wl,--no-warn-rwx-segments
     -Wl,--orphan-handling=error)
+# The largest .COM program the build lets through.
+set(DOS_PROGRAM_LIMIT 16384)
 
 # Compile and link a trivial program the same way to see whether the toolchain can.
 set(probe_dir ${CMAKE_BINARY_DIR}/CMakeFiles/dos_probe)
@@ -66,6 +74,8 @@ function(add_dos_program program sources)
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/dos-elf LINK_DEPENDS ${DOS_LINKER_SCRIPT})
   add_custom_command(TARGET ${program}_dos POST_BUILD
                      COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${program}_dos> ${CMAKE_BINARY_DIR}/dos/${upper}.COM
+                     COMMAND ${CMAKE_COMMAND} -DPROGRAM=${CMAKE_BINARY_DIR}/dos/${upper}.COM -DLIMIT=${DOS_PROGRAM_LIMIT}
+                             -P ${CMAKE_SOURCE_DIR}/cmake/check_program_size.cmake
                      BYPRODUCTS ${CMAKE_BINARY_DIR}/dos/${upper}.COM)
   install(FILES ${CMAKE_BINARY_DIR}/dos/${upper}.COM DESTINATION share/batkit/dos)
 endfunction()

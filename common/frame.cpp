@@ -34,8 +34,14 @@ void write_out_line(Text text) {
 
 namespace {
 
-// Takes the last decimal digit off. The value is divided 16 bits at a time,
-// so that a 16-bit build needs no 64-bit division routine.
+// Takes the last decimal digit off. A 64-bit value is divided 16 bits at a
+// time, so that a 16-bit build needs no 64-bit division routine.
+int divide_by_ten(uint32_t& value) {
+    const int digit = int(value % 10);
+    value /= 10;
+    return digit;
+}
+
 int divide_by_ten(uint64_t& value) {
     uint32_t remainder = 0;
     uint64_t quotient = 0;
@@ -98,18 +104,31 @@ bool read_number(Text text, Unsigned& pattern) {
 
 int hex_digit_value(char c) { return digit_value(c); }
 
-ShortText<20> decimal_text(int64_t value) {
-    // The magnitude as unsigned, so that the most negative value needs no special case.
-    uint64_t magnitude = value < 0 ? 0u - uint64_t(value) : uint64_t(value);
+namespace {
+
+// The magnitude as unsigned, so that the most negative value needs no special case.
+template <typename Unsigned>
+ShortText<20> decimal_digits(bool negative, Unsigned magnitude) {
     char digits[19];
     int count = 0;
     do {
         digits[count++] = char('0' + divide_by_ten(magnitude));
     } while (magnitude != 0);
     ShortText<20> result;
-    if (value < 0) result.append('-');
+    if (negative) result.append('-');
     while (count > 0) result.append(digits[--count]);
     return result;
+}
+
+}  // namespace
+
+ShortText<20> decimal_text(int64_t value) {
+    // Every figure of a 32-bit platform fits 32 bits, and its build then has no 64-bit steps.
+    if (dos::figure_bits() == 32) {
+        const int32_t narrow = int32_t(value);
+        return decimal_digits(narrow < 0, narrow < 0 ? 0u - uint32_t(narrow) : uint32_t(narrow));
+    }
+    return decimal_digits(value < 0, value < 0 ? 0u - uint64_t(value) : uint64_t(value));
 }
 
 bool read_whole_number(Text text, int32_t& value) {

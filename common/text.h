@@ -59,6 +59,13 @@ struct TextLength<true> {
     using Type = uint16_t;
 };
 
+// Appends t to the length characters at chars, up to max of them; the new
+// length. One routine behind every ShortText, whatever its capacity.
+[[gnu::noinline]] constexpr int append_cut(char* chars, int length, int max, Text t) {
+    for (int i = 0; i < t.length && length < max; ++i) chars[length++] = t[i];
+    return length;
+}
+
 template <int Max>
 struct ShortText {
     using Length = typename TextLength<(Max > 255)>::Type;
@@ -88,9 +95,7 @@ struct ShortText {
     constexpr void append(char c) {
         if (length < Max) chars[length++] = c;
     }
-    constexpr void append(Text t) {
-        for (int i = 0; i < t.length && length < Max; ++i) chars[length++] = t[i];
-    }
+    constexpr void append(Text t) { length = Length(append_cut(chars, length, Max, t)); }
     // Keeps the first n characters.
     constexpr void cut(int n) {
         if (n >= 0 && n < length) length = Length(n);

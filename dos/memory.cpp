@@ -1,16 +1,18 @@
-// The memory routines that the compiler emits calls to. ES equals DS in a
-// .COM program, so the string instructions reach the program's own data.
+// The memory routines that the compiler emits calls to, some only as it
+// makes the code at the link (so they are kept whether used before or not).
+// ES equals DS in a .COM program, so the string instructions reach the
+// program's own data.
 #include <stddef.h>
 
 extern "C" {
 
-void* memcpy(void* destination, const void* source, size_t count) {
+[[gnu::used]] void* memcpy(void* destination, const void* source, size_t count) {
     void* result = destination;
     __asm__ volatile("rep movsb" : "+D"(destination), "+S"(source), "+c"(count) : : "memory");
     return result;
 }
 
-void* memmove(void* destination, const void* source, size_t count) {
+[[gnu::used]] void* memmove(void* destination, const void* source, size_t count) {
     if (destination <= source) return memcpy(destination, source, count);
     // Overlapping with the destination above: copy from the end down.
     void* result = destination;
@@ -20,7 +22,7 @@ void* memmove(void* destination, const void* source, size_t count) {
     return result;
 }
 
-void* memset(void* destination, int value, size_t count) {
+[[gnu::used]] void* memset(void* destination, int value, size_t count) {
     void* result = destination;
     __asm__ volatile("rep stosb" : "+D"(destination), "+c"(count) : "a"(value) : "memory");
     return result;

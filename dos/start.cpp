@@ -6,8 +6,9 @@
 #include "calls.h"
 #include "start.h"
 
-extern "C" [[noreturn]] void start_program();
-extern "C" [[noreturn]] void break_program();
+// Reached only from the assembly below, which link-time optimization does not look into.
+extern "C" [[noreturn, gnu::used]] void start_program();
+extern "C" [[noreturn, gnu::used]] void break_program();
 
 // DOS enters at offset 100h with SP near the end of the memory it gave the
 // program. The processor is checked first, in instructions an 8086 has

@@ -1,11 +1,16 @@
-"""Small DOS programs that set up and read back the serial hardware of a case.
+"""The serial hardware of a case on DOS: set up before the program runs and read back after it.
 
 A case's `setup` and `hardware` lines are written as the front panel's
 commands (`batkit uart 3F8 LCR=1B DLL=01`, `batkit pic E8`, `batkit bda 04
-E8`, `batkit vector 0C F000:1060`): under DOSBox they become tiny .COM programs that write the same values
-through the ports and the BIOS data area before PARVEN runs, and read them
-back afterwards into a file, one byte per value named.
+E8`, `batkit vector 0C F000:1060`): on DOS they become steps of the
+runner's FIXTURE.COM (tests/dos_tools/fixture.S), which write the same
+values through the ports and the BIOS data area before PARVEN runs, and read
+them back afterwards into a file, one byte per value named (four for a
+vector: its offset, then its segment).
 """
+from dos_fixture import (in_port, latch_divisor, out_port, read_data_area, read_vector, set_vector,
+                         unlatch_divisor, write_data_area, write_dump)
+
 # Where DOSBox puts the UARTs of its serial1 to serial4 lines.
 DOSBOX_SLOTS = (0x3F8, 0x2F8, 0x3E8, 0x2E8)
 # The serial lines' interrupt vectors (IRQ3, IRQ4) and where DOSBox starts them.
@@ -18,50 +23,20 @@ REGISTERS = {"DLL": (0, True), "DLM": (1, True), "IER": (1, False), "IIR": (2, F
 # What a program can write through the ports (the others are read-only or the far end's).
 WRITABLE = {"DLL", "DLM", "IER", "LCR", "MCR", "SCR"}
 
-PROGRAM_ORIGIN = 0x100
-END_PROGRAM = b"\xB8\x00\x4C\xCD\x21"  # mov ax,4C00h; int 21h
 
-
-def word(value):
-    return bytes([value & 0xFF, value >> 8 & 0xFF])
-
-
-def mov_dx(port):
-    return b"\xBA" + word(port)
-
-
-def with_divisor_latch(base, dlab, code):
-    """The code, with the divisor latch bit of the line control register set around it where `dlab`."""
-    if not dlab:
-        return code
-    # in al, dx; mov ah, al; or al, 80h; out dx, al ... mov al, ah; out dx, al
-    line_control = mov_dx(base + 3)
-    return line_control + b"\xEC\x88\xC4\x0C\x80\xEE" + code + line_control + b"\x88\xE0\xEE"
+def with_divisor_latch(base, dlab, steps):
+    """The steps, with the divisor latch bit of the line control register set around them where `dlab`."""
+    return latch_divisor(base + 3) + steps + unlatch_divisor(base + 3) if dlab else steps
 
 
 def write_register(base, name, value):
     offset, dlab = REGISTERS[name]
-    # mov al, value; out dx, al
-    return with_divisor_latch(base, dlab, mov_dx(base + offset) + b"\xB0" + bytes([value]) + b"\xEE")
+    return with_divisor_latch(base, dlab, out_port(base + offset, value))
 
 
 def read_register(base, name):
-    """Reads one register into [ES:DI] (stosb)."""
     offset, dlab = REGISTERS[name]
-    return with_divisor_latch(base, dlab, mov_dx(base + offset) + b"\xEC\xAA")  # in al, dx; stosb
-
-
-def with_data_area(code):
-    # push ds; mov ax, 0040h; mov ds, ax; ...; pop ds
-    return b"\x1E\xB8\x40\x00\x8E\xD8" + code + b"\x1F"
-
-
-def write_data_area(offset, value):
-    return with_data_area(b"\xC6\x06" + word(offset) + bytes([value]))
-
-
-def read_data_area(offset):
-    return with_data_area(b"\xA0" + word(offset)) + b"\xAA"
+    return with_divisor_latch(base, dlab, in_port(base + offset))
 
 
 def parse_line(line):
@@ -84,18 +59,6 @@ def value_size(device):
     return 4 if device == "vector" else 1
 
 
-def set_vector(number, value):
-    # mov ax, 25nnh; mov dx, offset; push ds; mov cx, segment; mov ds, cx; int 21h; pop ds
-    return (b"\xB8" + bytes([number, 0x25]) + mov_dx(value & 0xFFFF) + b"\x1E\xB9" + word(value >> 16)
-            + b"\x8E\xD9\xCD\x21\x1F")
-
-
-def read_vector(number):
-    """Stores a vector's offset and segment at [ES:DI] (stosw twice)."""
-    # mov ax, 35nnh; push es; int 21h; mov ax, bx; mov dx, es; pop es; stosw; mov ax, dx; stosw
-    return b"\xB8" + bytes([number, 0x35]) + b"\x06\xCD\x21\x89\xD8\x8C\xC2\x07\xAB\x89\xD0\xAB"
-
-
 def refusal(setup, hardware):
     """Why a case's setup or check lines cannot be done under DOSBox, or None."""
     for lines, possible in ((setup, WRITABLE), (hardware, REGISTERS)):
@@ -108,41 +71,41 @@ def refusal(setup, hardware):
     return None
 
 
-def power_on_code(slots):
+def power_on_steps(slots):
     """Puts the serial hardware back as DOSBox starts it: a case never meets another's settings."""
-    code = b""
+    steps = b""
     for base in slots:
         if not base:
             continue
         for name, value in (("LCR", 0x03), ("DLL", 0x0C), ("DLM", 0x00), ("IER", 0x00), ("MCR", 0x00),
                             ("SCR", 0x00)):
-            code += write_register(base, name, value)
-        code += mov_dx(base + 2) + b"\xB0\x00\xEE"  # FIFOs off
+            steps += write_register(base, name, value)
+        steps += out_port(base + 2, 0x00)  # FIFOs off
         for offset in (0, 0, 5, 6):  # received data, line and modem status conditions taken
-            code += mov_dx(base + offset) + b"\xEC"
-    code += mov_dx(0x21) + b"\xB0\xF8\xEE"
+            steps += in_port(base + offset)
+    steps += out_port(0x21, 0xF8)
     for number in SERIAL_VECTORS:
-        code += set_vector(number, DOSBOX_SERIAL_VECTOR)
+        steps += set_vector(number, DOSBOX_SERIAL_VECTOR)
     for slot, base in enumerate(slots):
-        code += write_data_area(2 * slot, base & 0xFF) + write_data_area(2 * slot + 1, base >> 8)
-    return code
+        steps += write_data_area(2 * slot, base & 0xFF) + write_data_area(2 * slot + 1, base >> 8)
+    return steps
 
 
-def setup_program(slots, lines):
-    """A .COM program: the hardware at power-on (unless `slots` is None), then each setup line in turn."""
-    code = b"" if slots is None else power_on_code(slots)
+def setup_steps(lines):
+    """The steps that make each setup line true, in turn."""
+    steps = b""
     for line in lines:
         device, address, pairs = parse_line(line)
         for name, value in pairs:
             if device == "uart":
-                code += write_register(address, name, value)
+                steps += write_register(address, name, value)
             elif device == "pic":
-                code += mov_dx(0x21) + b"\xB0" + bytes([value]) + b"\xEE"
+                steps += out_port(0x21, value)
             elif device == "vector":
-                code += set_vector(address, value)
+                steps += set_vector(address, value)
             else:
-                code += write_data_area(address, value)
-    return code + END_PROGRAM
+                steps += write_data_area(address, value)
+    return steps
 
 
 def values_named(lines):
@@ -154,32 +117,21 @@ def dump_size(lines):
     return sum(size for _, _, size in values_named(lines))
 
 
-def dump_program(lines, path):
-    """A .COM program that reads every value the check lines name and writes them, a byte each, to `path`."""
-    reads = b""
+def dump_steps(lines, path):
+    """The steps that read every value the check lines name, a byte each (a vector four), into the file `path`."""
+    steps = b""
     for line in lines:
         device, address, pairs = parse_line(line)
         for name, _ in pairs:
             if device == "uart":
-                reads += read_register(address, name)
+                steps += read_register(address, name)
             elif device == "pic":
-                reads += mov_dx(0x21) + b"\xEC\xAA"
+                steps += in_port(0x21)
             elif device == "vector":
-                reads += read_vector(address)
+                steps += read_vector(address)
             else:
-                reads += read_data_area(address)
-    count = dump_size(lines)
-
-    def program(buffer, name):
-        return (b"\xFC\xBF" + word(buffer) + reads
-                + b"\xB4\x3C\x31\xC9" + mov_dx(name) + b"\xCD\x21\x89\xC3"  # create; bx = handle
-                + b"\xB4\x40\xB9" + word(count) + mov_dx(buffer) + b"\xCD\x21"  # write
-                + b"\xB4\x3E\xCD\x21" + END_PROGRAM)  # close; exit
-
-    size = len(program(0, 0))
-    name_at = PROGRAM_ORIGIN + size
-    buffer_at = name_at + len(path) + 1
-    return program(buffer_at, name_at) + path.encode() + b"\x00" + bytes(count)
+                steps += read_data_area(address)
+    return steps + write_dump(path)
 
 
 def check_dump(lines, dump):

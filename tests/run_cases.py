@@ -38,7 +38,10 @@ own where it runs another) sharing one machine;
 own `setup`, before that step), and `hardware` lines in the same
 form name values that must hold after the last one (tests/dos_hardware.py
 does both on DOS);
-`only = "host"` or `"dos"` with `why` limits a case to one build. `stdin`
+`only = "host"` or `"dos"` with `why` limits a case to one build, `"dosbox"`
+or `"dosbox-x"` to the DOS build on that emulator alone (`processor`, one
+of "8086", "286" and "386 without a coprocessor", runs a case on that
+processor, which DOSBox-X alone can be). `stdin`
 is what the program reads on standard input (exact bytes); `keys`,
 `video_mode` and `screen` are the emulated PC's keyboard and screen
 (tests/host_pc.py); `keys_later`, keys that come only once the program
@@ -60,8 +63,11 @@ its `steps` is checked after the last step.
 Every case gets a fresh machine directory. A step that has not ended
 after `timeout` seconds (a case's own, default 60) fails.
 
-With `--dos COMDIR` the same cases run on the .COM programs under DOSBox
-instead (tests/dos_cases.py), with CR LF line ends in the expected output.
+With `--dos COMDIR` the same cases run on the .COM programs instead
+(tests/dos_cases.py), with CR LF line ends in the expected output, under
+DOSBox 0.74 (`--dosbox PROGRAM`) or DOSBox-X (`--dosbox-x PACKAGE`, the
+directory of the npm package `emulators`), with the runner's DOS tools from
+`--tools DIR`.
 """
 import argparse
 import datetime
@@ -83,7 +89,7 @@ import host_pc
 # own one step. Any other key is a mistake (`stdot` would check nothing).
 TABLE_KEYS = {"program", "case"}
 CASE_KEYS = {"name", "program", "only", "why", "ini", "files", "mounts", "cwd", "timeout", "video_mode", "setup",
-             "hardware", "steps", "after"}
+             "hardware", "steps", "after", "processor"}
 STEP_KEYS = {"command", "argv", "stdout", "stdout_regex", "stderr", "stderr_regex", "exit", "after", "stdin", "keys",
              "keys_later", "screen", "program", "setup"}
 ENTRY_KEYS = {
@@ -350,12 +356,21 @@ def print_result(label, problems):
     return False
 
 
-def cases_for(build, tables):
-    """The (table, case) pairs of the tables that run on this build ("host" or "dos"), and how many do not."""
+# What `only` may name: a build, or one emulator of the DOS build.
+MARKS = {"host": "host", "dos": "dos", "dosbox": "dos", "dosbox-x": "dos"}
+
+
+def cases_for(build, tables, emulator=None):
+    """The (table, case) pairs of the tables that run on this build ("host", or "dos" on the emulator
+    named), and how many do not."""
     selected, skipped = [], 0
     for table in tables:
         for case in load_cases(table):
-            if case.get("only", build) == build:
+            mark = case.get("only", build)
+            if mark not in MARKS:
+                sys.exit(f"{table}: case {case['name']!r}: only = {mark!r} names no build or emulator "
+                         f"({', '.join(sorted(MARKS))})")
+            if mark in (build, emulator):
                 selected.append((table, case))
             else:
                 skipped += 1
@@ -365,20 +380,28 @@ def cases_for(build, tables):
 def summary(passed, failed, skipped):
     """Prints the closing line; the exit status."""
     print(f"{passed} passed, {failed} failed, {skipped} skipped")
-    return 1 if failed or not passed else 0
+    # A table all of whose cases belong to another build or emulator passes there; one with none fails.
+    return 1 if failed or not passed + skipped else 0
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--host", metavar="BINDIR", help="directory of the host programs")
-    parser.add_argument("--dos", metavar="COMDIR", help="directory of the .COM programs, run under DOSBox")
-    parser.add_argument("--dosbox", default="dosbox", help="the DOSBox program (with --dos)")
+    parser.add_argument("--dos", metavar="COMDIR", help="directory of the .COM programs, run under an emulator")
+    parser.add_argument("--dosbox", metavar="PROGRAM", help="run them in DOSBox 0.74, this program")
+    parser.add_argument("--dosbox-x", metavar="PACKAGE", help="run them in DOSBox-X, from this npm package")
+    parser.add_argument("--node", default="node", help="the Node.js program (with --dosbox-x)")
+    parser.add_argument("--tools", metavar="DIR", help="the runner's DOS tools (with --dos)")
     parser.add_argument("--case-on-stdin", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("tables", nargs="*")
     args = parser.parse_args()
     if args.dos:
         import dos_cases
-        return dos_cases.run_tables(args.tables, args.dos, args.dosbox)
+        import dos_emulators
+        if bool(args.dosbox) == bool(args.dosbox_x) or not args.tools:
+            parser.error("--dos takes --tools and one of --dosbox and --dosbox-x")
+        emulator = dos_emulators.DOSBox(args.dosbox) if args.dosbox else dos_emulators.DOSBoxX(args.dosbox_x, args.node)
+        return dos_cases.run_tables(args.tables, args.dos, args.tools, emulator)
     bindir = os.path.abspath(args.host)
     if args.case_on_stdin:
         print(json.dumps(run_host(json.load(sys.stdin), bindir)))
