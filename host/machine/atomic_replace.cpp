@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "../../common/text.h"
+#include "bounded_flock.h"
 
 namespace host {
 namespace {
@@ -37,11 +38,8 @@ constexpr int hidden_digits = 16;
 std::string hidden_name(const std::string& target) {
     uint64_t random = 0;
     if (::getrandom(&random, sizeof random, 0) != ssize_t(sizeof random)) random ^= uint64_t(::getpid()) << 32;
-    std::string digits(hidden_digits, '0');
-    for (char& digit : digits) {
-        digit = hex_digits[random & 15];
-        random >>= 4;
-    }
+    const ShortText<8> high = hex_text<8>(uint32_t(random >> 32)), low = hex_text<8>(uint32_t(random));
+    const std::string digits = std::string(high.chars, high.length) + std::string(low.chars, low.length);
     return "." + name_of(target) + ".~" + digits;
 }
 
@@ -139,21 +137,14 @@ int link_unnamed(Replacement& replacement) {
 // Another run's replacement holds the directory's lock for a link and a
 // rename only; whoever holds it longer is no replacement, and the staging
 // directory serves instead.
-constexpr int lock_attempts = 100;
-constexpr timespec lock_retry = {0, 1000000};  // 1 ms
+constexpr long lock_wait_nanoseconds = 100000000L;
 
 // An exclusive lock on a directory, when it can be had within a moment.
 class DirectoryLock {
 public:
     explicit DirectoryLock(const std::string& directory)
         : descriptor_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        for (int attempt = 1; descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX | LOCK_NB) != 0; ++attempt) {
-            if (errno != EWOULDBLOCK || attempt == lock_attempts) {
-                release();
-                break;
-            }
-            ::nanosleep(&lock_retry, nullptr);
-        }
+        if (descriptor_ >= 0 && flock_within(descriptor_, lock_wait_nanoseconds) != 0) release();
     }
     ~DirectoryLock() { release(); }
     DirectoryLock(const DirectoryLock&) = delete;

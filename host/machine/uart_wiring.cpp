@@ -46,17 +46,13 @@ std::string cannot_be_opened(const std::string& path, int error) {
 // The child's answer: 0, or what failed plus its errno.
 constexpr int64_t open_failed = 1 << 16, no_terminal = 2 << 16;
 
-std::string hex_string(uint16_t base) {
-    const ShortText<3> digits = hex_text<3>(base);
-    return std::string(digits.text().chars, size_t(digits.text().length));
-}
-
 // The UART at `base` is absent for the run: said once, on standard error,
 // after the output so far.
 void announce_absence(uint16_t base, const std::string& why) {
     dos::flush_standard_output();
+    const ShortText<3> address = hex_text<3>(base);
     const std::string line = std::string(program_invocation_short_name) + ": the UART at " +
-                             hex_string(base) + " is absent for this run: " + why + "\n";
+                             std::string(address.chars, address.length) + " is absent for this run: " + why + "\n";
     write_all(STDERR_FILENO, line.data(), line.size());
 }
 
