@@ -20,7 +20,13 @@ count_calls() {  # count_calls CALLS NAME COMMAND...: how many of the run's CALL
     local calls=$1 name=$2
     shift 2
     strace -f -qq -e trace="$calls" -o "$dir/trace" "$@" >/dev/null
-    grep -c "\"$BATKIT_MACHINE/$name\"" "$dir/trace"
+    grep -cE "\"($BATKIT_MACHINE/)?$name\"" "$dir/trace"
+}
+count_matching() {  # count_matching CALLS PATTERN COMMAND...: how many of the run's CALLS match PATTERN
+    local calls=$1 pattern=$2
+    shift 2
+    strace -f -qq -e trace="$calls" -o "$dir/trace" "$@" >/dev/null
+    grep -cE "$pattern" "$dir/trace"
 }
 if command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; then
     reads=open,openat writes=rename,renameat,renameat2
@@ -29,6 +35,12 @@ if command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; the
     check "a run that changes nothing writes nothing" 0 "$(count_calls $writes state "$bin/kelvo" /P 1)"
     check "a change is one read and one write" "1 1" \
         "$(count_calls $reads state "$bin/kelvo" /S 920102) $(count_calls $writes state "$bin/kelvo" /S 920103)"
+    # The run's own lock covers its replacement of the state: taken once, never waited on.
+    for change in "zolma C" "batkit pic FC" "kelvo /S 920104"; do
+        check "$change: no lock retried, no sleep" 0 \
+            "$(count_matching flock,nanosleep,clock_nanosleep 'EAGAIN|sleep' "$bin"/$change)"
+    done
+    check "a change takes the machine directory's lock once" 1 "$(count_matching flock LOCK_EX "$bin/zolma" C)"
 else
     echo "skip the counted reads: strace cannot trace here"
 fi

@@ -105,11 +105,11 @@ constexpr int name_attempts = 8;
 
 // Names the unnamed file: through /proc, which any user may; without /proc
 // (a bare chroot) by the descriptor itself, which needs privilege.
-int link_descriptor(int descriptor, const std::string& name) {
+int link_descriptor(int descriptor, int directory, const std::string& name) {
     const std::string descriptor_path = "/proc/self/fd/" + std::to_string(descriptor);
-    if (::linkat(AT_FDCWD, descriptor_path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (::linkat(AT_FDCWD, descriptor_path.c_str(), directory, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
     if (errno != ENOENT) return errno;
-    return ::linkat(descriptor, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+    return ::linkat(descriptor, "", directory, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
 }
 
 // Fresh hidden names until `take` (0 or an errno value) has one.
@@ -131,7 +131,7 @@ int take_hidden_name(Replacement& replacement, Take take) {
 // Gives the unnamed file a hidden name in the staging directory; 0 or an errno value.
 int link_unnamed(Replacement& replacement) {
     return take_hidden_name(replacement,
-                            [&](const std::string& name) { return link_descriptor(replacement.descriptor, name); });
+                            [&](const std::string& name) { return link_descriptor(replacement.descriptor, AT_FDCWD, name); });
 }
 
 // Another run's replacement holds the directory's lock for a link and a
@@ -159,42 +159,72 @@ private:
     int descriptor_;
 };
 
+std::string name_beside_target(const Replacement& replacement) {
+    return joined(directory_of(replacement.target), "." + name_of(replacement.target) + ".~");
+}
+
 // With the directory locked: the unnamed file's one hidden name beside the
 // target, ".NAME.~", where anything found is a killed run's leftover and
-// goes. False when what stands there is not this user's to remove.
-bool link_beside_target(Replacement& replacement) {
-    const std::string name = joined(directory_of(replacement.target), "." + name_of(replacement.target) + ".~");
-    if ((::unlink(name.c_str()) != 0 && errno != ENOENT) || link_descriptor(replacement.descriptor, name) != 0)
-        return false;
+// goes. 0, or an errno value when what stands there is not this user's to remove.
+int link_beside_target(Replacement& replacement) {
+    const std::string name = name_beside_target(replacement);
+    if (::unlinkat(replacement.directory, name.c_str(), 0) != 0 && errno != ENOENT) return errno;
+    if (const int error = link_descriptor(replacement.descriptor, replacement.directory, name); error != 0) return error;
     replacement.hidden = name;
-    return true;
+    return 0;
+}
+
+// Opens the new file in the directory of the replacement's target; 0 or an errno value.
+int open_unnamed(Replacement& replacement) {
+    replacement.descriptor =
+        ::openat(replacement.directory, directory_of(replacement.target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (replacement.descriptor >= 0) return 0;
+    // File systems without unnamed files say so in one of these ways.
+    return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? EOPNOTSUPP : errno;
+}
+
+void remove_hidden(const Replacement& replacement) {
+    if (!replacement.hidden.empty()) ::unlinkat(replacement.directory, replacement.hidden.c_str(), 0);
 }
 
 }  // namespace
 
 int begin_replacement(const std::string& target, Replacement& replacement) {
-    replacement = {-1, target, ""};
-    replacement.descriptor = ::open(directory_of(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (replacement.descriptor >= 0) return 0;
-    // File systems without unnamed files say so in one of these ways.
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+    replacement = {-1, AT_FDCWD, false, target, ""};
+    if (const int error = open_unnamed(replacement); error != EOPNOTSUPP) return error;
     return take_hidden_name(replacement, [&](const std::string& name) {
         replacement.descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         return replacement.descriptor >= 0 ? 0 : errno;
     });
 }
 
+int begin_replacement_in_locked(int directory, const std::string& name, Replacement& replacement) {
+    replacement = {-1, directory, true, name, ""};
+    if (const int error = open_unnamed(replacement); error != EOPNOTSUPP) return error;
+    const std::string hidden = name_beside_target(replacement);
+    if (::unlinkat(directory, hidden.c_str(), 0) != 0 && errno != ENOENT) return errno;
+    replacement.descriptor =
+        ::openat(directory, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (replacement.descriptor < 0) return errno;
+    replacement.hidden = hidden;
+    return 0;
+}
+
 int finish_replacement(Replacement& replacement) {
     int error = 0;
     std::optional<DirectoryLock> lock;  // held until the rename is done
-    if (replacement.hidden.empty()) {
+    if (replacement.hidden.empty() && replacement.directory_locked) {
+        error = link_beside_target(replacement);
+    } else if (replacement.hidden.empty()) {
         lock.emplace(directory_of(replacement.target));
-        if (!lock->held() || !link_beside_target(replacement)) error = link_unnamed(replacement);
+        if (!lock->held() || link_beside_target(replacement) != 0) error = link_unnamed(replacement);
     }
     if (::close(replacement.descriptor) != 0 && error == 0) error = errno;
     replacement.descriptor = -1;
-    if (error == 0 && ::rename(replacement.hidden.c_str(), replacement.target.c_str()) != 0) error = errno;
-    if (error != 0 && !replacement.hidden.empty()) ::unlink(replacement.hidden.c_str());
+    if (error == 0 && ::renameat(replacement.directory, replacement.hidden.c_str(), replacement.directory,
+                                 replacement.target.c_str()) != 0)
+        error = errno;
+    if (error != 0) remove_hidden(replacement);
     leave_staging(replacement.hidden, replacement.target);
     replacement = {};
     return error;
@@ -202,7 +232,7 @@ int finish_replacement(Replacement& replacement) {
 
 void abandon_replacement(Replacement& replacement) {
     if (replacement.descriptor >= 0) ::close(replacement.descriptor);
-    if (!replacement.hidden.empty()) ::unlink(replacement.hidden.c_str());
+    remove_hidden(replacement);
     leave_staging(replacement.hidden, replacement.target);
     replacement = {};
 }

@@ -18,12 +18,17 @@ namespace host {
 
 struct Replacement {
     int descriptor = -1;
+    int directory = -1;             // what the names below are relative to (AT_FDCWD for paths)
+    bool directory_locked = false;  // the caller holds the directory's lock, which covers the hidden name
     std::string target;
     std::string hidden;  // where the file system has no unnamed files: the hidden name written under
 };
 
 // Opens the new file in the target's directory; 0 or an errno value.
 int begin_replacement(const std::string& target, Replacement& replacement);
+// The same for `name` in `directory`, a descriptor of a directory whose
+// lock the caller holds: the hidden name is beside the target at once.
+int begin_replacement_in_locked(int directory, const std::string& name, Replacement& replacement);
 // Puts the complete file in the target's place and closes it; 0 or an errno value.
 int finish_replacement(Replacement& replacement);
 // Closes and drops the new file; the target is not touched.

@@ -42,13 +42,17 @@ const std::string& state_path() {
     return store.path;
 }
 
-// A lookup in the machine directory walks one name, not the whole path.
-bool file_unchanged() {
-    if (!store.read) return false;
+// The state is read and written through the machine directory as opened for
+// its lock, so that a directory moved away and another put in its place
+// mid-run cannot mix two PCs; the path serves only before the lock's opening.
+int state_directory() {
     const int directory = machine_directory_descriptor();
-    return (directory >= 0 ? identity_of(directory, "state") : identity_of(AT_FDCWD, state_path().c_str())) ==
-           store.file.identity;
+    return directory >= 0 ? directory : AT_FDCWD;
 }
+
+const char* state_name() { return machine_directory_descriptor() >= 0 ? "state" : state_path().c_str(); }
+
+bool file_unchanged() { return store.read && identity_of(state_directory(), state_name()) == store.file.identity; }
 
 bool take_lock() {
     if (store.lock_error == 0) store.lock_error = lock_machine_directory(machine_config().directory);
@@ -63,7 +67,7 @@ bool differ(const MachineState& a, const MachineState& b) { return std::memcmp(&
 void read_latest() {
     power_on(store.stored);
     std::string bytes;
-    store.newer = !machine_config().directory.empty() && read_regular_file(state_path(), max_state_file_bytes, bytes, store.file) &&
+    store.newer = !machine_config().directory.empty() && read_regular_file(state_directory(), state_name(), max_state_file_bytes, bytes, store.file) &&
                   decode_state(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), store.stored) ==
                       StateVersion::newer;
     store.kept_up = store.stored;
@@ -106,7 +110,7 @@ std::string store_working() {
     if (store.lock_error != 0)
         return cannot_store(directory, std::string("the machine directory cannot be locked: ") + std::strerror(store.lock_error));
     if (store.newer) return cannot_store(state_path(), "it was written by a newer version");
-    const int error = replace_file(state_path(), encode_state(store.working));
+    const int error = replace_file_in_locked(machine_directory_descriptor(), "state", encode_state(store.working));
     return error == 0 ? "" : cannot_store(state_path(), std::strerror(error));
 }
 

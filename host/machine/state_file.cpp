@@ -26,10 +26,10 @@ FileIdentity identity_of(int directory, const char* name) {
     return ::fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) == 0 ? identity_from(status) : FileIdentity{};
 }
 
-bool read_regular_file(const std::string& path, size_t limit, std::string& bytes, KeptFile& kept) {
+bool read_regular_file(int directory, const char* name, size_t limit, std::string& bytes, KeptFile& kept) {
     close_kept_file(kept);
     bytes.clear();
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int descriptor = ::openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) return false;
     struct stat status;
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -56,9 +56,9 @@ void close_kept_file(KeptFile& kept) {
     kept = {};
 }
 
-int replace_file(const std::string& path, const std::string& bytes) {
+int replace_file_in_locked(int directory, const char* name, const std::string& bytes) {
     Replacement replacement;
-    if (const int error = begin_replacement(path, replacement); error != 0) return error;
+    if (const int error = begin_replacement_in_locked(directory, name, replacement); error != 0) return error;
     if (write_all(replacement.descriptor, bytes.data(), bytes.size())) return finish_replacement(replacement);
     const int error = errno != 0 ? errno : EIO;
     abandon_replacement(replacement);

@@ -33,14 +33,15 @@ struct KeptFile {
     FileIdentity identity;  // nothing (exists false) when no regular file was read
 };
 
-// At most `limit` bytes of the file at `path`, kept open in `kept` (in place
+// At most `limit` bytes of the file `name` in `directory` (as for identity_of), kept open in `kept` (in place
 // of the file kept before); false, with nothing read or kept, unless it is a
 // regular file (a link is not followed).
-bool read_regular_file(const std::string& path, size_t limit, std::string& bytes, KeptFile& kept);
+bool read_regular_file(int directory, const char* name, size_t limit, std::string& bytes, KeptFile& kept);
 void close_kept_file(KeptFile& kept);
 
-// Puts a file of `bytes` in place of `path` (atomic_replace.h): on any failure
-// nothing is left behind and the old file stays. 0 or an errno value.
-int replace_file(const std::string& path, const std::string& bytes);
+// Puts a file of `bytes` in place of `name` in `directory`, a directory whose
+// lock the caller holds (atomic_replace.h): on any failure nothing is left
+// behind and the old file stays. 0 or an errno value.
+int replace_file_in_locked(int directory, const char* name, const std::string& bytes);
 
 }  // namespace host

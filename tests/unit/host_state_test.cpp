@@ -1,6 +1,7 @@
 // The emulated PC's state: power-on values, the sections of the file, an
 // older and a newer format, damage, runs as transactions, and files that are
 // not what they seem.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,7 +44,9 @@ protected:
         const std::string old = file_bytes("state");
         host::decode_state(reinterpret_cast<const uint8_t*>(old.data()), old.size(), state);
         change(state);
-        ASSERT_EQ(host::replace_file("state", host::encode_state(state)), 0);
+        const int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(host::replace_file_in_locked(directory, "state", host::encode_state(state)), 0);
+        ::close(directory);
     }
     // A new run's view of the state.
     static host::MachineState& next_run() {
