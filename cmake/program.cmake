@@ -1,5 +1,5 @@
-# add_batkit_program(NAME FOLDER): the program NAME from FOLDER/, whose
-# driver (run_program) is FOLDER/NAME.cpp and whose other files are its
+# add_batkit_program(NAME): the program NAME from its folder NAME/, whose
+# driver (run_program) is NAME/NAME.cpp and whose other files are its
 # logic. Nothing happens while the folder has no driver yet, or when
 # BATKIT_PROGRAMS names other programs. Builds:
 #   NAME          the host program, build/bin/NAME, from NAME_driver
@@ -8,7 +8,8 @@
 #   the freestanding and seam checks of its code, for the host and for DOS
 #   NAME_dos      build/dos/NAME.COM, where the toolchain makes 16-bit code
 # PROGRAMS lists the programs added.
-function(add_batkit_program program folder)
+function(add_batkit_program program)
+  set(folder ${program})
   set(driver ${CMAKE_SOURCE_DIR}/${folder}/${program}.cpp)
   if(NOT EXISTS ${driver} OR NOT (BATKIT_PROGRAMS STREQUAL "" OR program IN_LIST BATKIT_PROGRAMS))
     return()

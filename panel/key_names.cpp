@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "../host/terminal/key_decoding.h"
+#include "../host/terminal/keys_to_bios_words.h"
 
 namespace panel {
 namespace {

@@ -30,7 +30,7 @@ int screen_command(const Words& words) {
         for (int column = 0; column < columns; ++column) {
             const uint16_t cell = pc::video_cell(video, area, row, column);
             if (how.empty()) {
-                line += pc::glyph_utf8(uint8_t(cell));
+                line += host::glyph_utf8(uint8_t(cell));
             } else {
                 if (column > 0) line += ' ';
                 line += hex(cell >> 8, 2);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "../common/services.h"
-#include "../host/machine/civil_time.h"
+#include "../host/system/civil_time.h"
 #include "../host/machine/machine.h"
 #include "../host/machine/machine_state.h"
 #include "../host/machine/uart_wiring.h"

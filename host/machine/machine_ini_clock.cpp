@@ -1,7 +1,7 @@
 // [clock]: power_on = YYYY-MM-DD HH:MM:SS, what the clock reads at power-on.
 #include <cstdio>
 
-#include "civil_time.h"
+#include "../system/civil_time.h"
 #include "machine_ini_sections.h"
 
 namespace host {

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "atomic_replace.h"
-#include "../write_all.h"
+#include "../system/atomic_replace.h"
+#include "../system/write_all.h"
 
 namespace host {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "bounded_flock.h"
+#include "../system/bounded_flock.h"
 
 namespace host {
 namespace {

@@ -15,8 +15,8 @@
 
 #include "../../common/services.h"
 #include "../../common/text.h"
-#include "../write_all.h"
-#include "bounded_call.h"
+#include "../system/write_all.h"
+#include "../system/bounded_call.h"
 #include "machine_ini_sections.h"
 
 namespace host {

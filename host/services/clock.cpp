@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "../../common/services.h"
-#include "../machine/civil_time.h"
+#include "../system/civil_time.h"
 #include "../machine/machine.h"
 #include "../machine/machine_state.h"
 #include "../terminal/terminal.h"

@@ -13,7 +13,7 @@
 #include "../machine/machine_state.h"
 #include "video_bios.h"
 #include "../terminal/terminal.h"
-#include "../write_all.h"
+#include "../system/write_all.h"
 
 namespace {
 

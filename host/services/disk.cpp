@@ -13,9 +13,9 @@
 #include <string>
 
 #include "../../common/services.h"
-#include "../machine/drive_answers.h"
-#include "../machine/drives.h"
-#include "../machine/paths.h"
+#include "../drives/drive_answers.h"
+#include "../drives/drives.h"
+#include "../drives/paths.h"
 
 namespace dos {
 namespace {

@@ -12,11 +12,11 @@
 #include "files.h"
 
 #include "../../common/services.h"
-#include "../machine/drives.h"
-#include "../machine/paths.h"
-#include "../machine/read_only.h"
-#include "../machine/atomic_replace.h"
-#include "../write_all.h"
+#include "../drives/drives.h"
+#include "../drives/paths.h"
+#include "../drives/read_only.h"
+#include "../system/atomic_replace.h"
+#include "../system/write_all.h"
 
 namespace dos {
 namespace {

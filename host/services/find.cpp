@@ -13,11 +13,11 @@
 #include "find.h"
 
 #include "../../common/services.h"
-#include "../machine/civil_time.h"
-#include "../machine/directory_scan.h"
+#include "../system/civil_time.h"
+#include "../drives/directory_scan.h"
 #include "../machine/machine.h"
-#include "../machine/paths.h"
-#include "../machine/read_only.h"
+#include "../drives/paths.h"
+#include "../drives/read_only.h"
 
 namespace dos {
 namespace {

@@ -2,8 +2,8 @@
 //
 // A new run starts without:
 //   the working copy of the machine state       machine/machine_state.cpp
-//   the current drive, each drive's directory   machine/drives.cpp
-//   which drives answered                       machine/drive_answers.cpp
+//   the current drive, each drive's directory   drives/drives.cpp
+//   which drives answered                       drives/drive_answers.cpp
 //   the serial devices wired to UARTs           machine/uart_wiring.cpp
 //   the open files                              services/files.cpp
 //   the open directory searches                 services/find.cpp
@@ -18,8 +18,8 @@
 //   the pace of polling loops (it catches up)   services/polling.cpp
 #include "new_run.h"
 
-#include "../machine/drive_answers.h"
-#include "../machine/drives.h"
+#include "../drives/drive_answers.h"
+#include "../drives/drives.h"
 #include "../machine/machine_state.h"
 #include "../machine/uart_wiring.h"
 #include "files.h"

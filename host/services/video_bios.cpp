@@ -15,7 +15,7 @@
 #include "../terminal/terminal_keys.h"
 #include "../terminal/terminal_traits.h"
 #include "../devices/video.h"
-#include "../write_all.h"
+#include "../system/write_all.h"
 
 namespace {
 
@@ -25,14 +25,14 @@ constexpr uint16_t colour_segment = 0xB800;
 pc::Video& memory() { return host::machine_state().video; }
 pc::DataArea& area() { return host::machine_state().bda; }
 
-pc::Picture picture() { return {memory(), area()}; }
+host::Picture picture() { return {memory(), area()}; }
 
 bool drawing = false;
 // From the run's first change of the screen on: how the terminal shows it
 // (at first, the screen as the run found it), and what changed since it was
 // last drawn.
-std::optional<pc::TerminalView> view;
-pc::ScreenChanges changes;
+std::optional<host::TerminalView> view;
+host::ScreenChanges changes;
 
 int terminal_descriptor() {
     static const int descriptor = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -41,16 +41,16 @@ int terminal_descriptor() {
 
 template <class Change>
 void change_screen(Change change) {
-    if (!view) view = pc::view_of(picture());
+    if (!view) view = host::view_of(picture());
     change(memory(), area());
 }
 
 // Where the terminal's cursor stands, when the terminal tells.
-std::optional<pc::TerminalPosition> terminal_cursor(int descriptor) {
+std::optional<host::TerminalPosition> terminal_cursor(int descriptor) {
     host::TerminalKeys* const keys = host::terminal_keys();
     int row, column;
     if (!keys || !host::terminal_cursor_position(*keys, descriptor, row, column)) return std::nullopt;
-    return pc::TerminalPosition{row, column};
+    return host::TerminalPosition{row, column};
 }
 
 void draw(bool run_ends) {
@@ -58,16 +58,16 @@ void draw(bool run_ends) {
     const int descriptor = terminal_descriptor();
     if (descriptor < 0) return;
     if (host::take_terminal_continued()) view->lost = true;
-    const pc::TerminalTraits terminal = host::terminal_traits(descriptor);
-    const std::optional<pc::TerminalPosition> at =
-        pc::needs_terminal_cursor(*view, changes, terminal) ? terminal_cursor(descriptor) : std::nullopt;
-    const std::string update = pc::screen_update(*view, picture(), changes, terminal, at, run_ends);
+    const host::TerminalTraits terminal = host::terminal_traits(descriptor);
+    const std::optional<host::TerminalPosition> at =
+        host::needs_terminal_cursor(*view, changes, terminal) ? terminal_cursor(descriptor) : std::nullopt;
+    const std::string update = host::screen_update(*view, picture(), changes, terminal, at, run_ends);
     if (update.empty() && !run_ends) return;
     host::write_all(descriptor, update.data(), update.size());
     if (run_ends)
         host::set_terminal_handover(descriptor, {}, {});
     else
-        host::set_terminal_handover(descriptor, pc::leaving_bytes(*view), pc::returning_bytes(*view));
+        host::set_terminal_handover(descriptor, host::leaving_bytes(*view), host::returning_bytes(*view));
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ uint8_t screen_columns() { return uint8_t(pc::video_columns(area())); }
 void set_video_mode(uint8_t mode) {
     change_screen([&](pc::Video& video, pc::DataArea& area) {
         pc::video_set_mode(video, area, mode);
-        pc::note_window_scrolled(changes, area, 0, 0, pc::video_rows - 1, pc::video_columns(area) - 1, 0);
+        host::note_window_scrolled(changes, area, 0, 0, pc::video_rows - 1, pc::video_columns(area) - 1, 0);
     });
 }
 
@@ -115,7 +115,7 @@ uint16_t read_cell_at_cursor() {
 void write_cell_at_cursor(uint8_t character, uint8_t attribute) {
     change_screen([&](pc::Video& video, pc::DataArea& area) {
         pc::video_put_cell(video, area, pc::cursor_row(area), pc::cursor_column(area), character, attribute);
-        pc::note_cell_written(changes, pc::cursor_row(area), pc::cursor_column(area));
+        host::note_cell_written(changes, pc::cursor_row(area), pc::cursor_column(area));
     });
 }
 
@@ -123,7 +123,7 @@ void scroll_up(CursorPosition top_left, CursorPosition bottom_right, uint8_t lin
     change_screen([&](pc::Video& video, pc::DataArea& area) {
         pc::video_scroll_up(video, area, top_left.row, top_left.column, bottom_right.row, bottom_right.column, lines,
                             attribute);
-        pc::note_window_scrolled(changes, area, top_left.row, top_left.column, bottom_right.row, bottom_right.column,
+        host::note_window_scrolled(changes, area, top_left.row, top_left.column, bottom_right.row, bottom_right.column,
                                  lines);
     });
 }
@@ -143,8 +143,8 @@ void write_video_cell(uint16_t segment, int row, int column, uint8_t character, 
         video.cells[offset + 1] = attribute;
         // A picture put straight into video memory is a full-screen job's.
         const int cell = offset / 2;
-        pc::note_cell_written(changes, cell / pc::video_columns(area), cell % pc::video_columns(area));
-        pc::note_screen_taken(changes);
+        host::note_cell_written(changes, cell / pc::video_columns(area), cell % pc::video_columns(area));
+        host::note_screen_taken(changes);
     });
 }
 

@@ -1,6 +1,6 @@
 #include "cp437.h"
 
-namespace pc {
+namespace host {
 namespace {
 
 // The glyphs of the PC's character set, as Unicode code points; byte 0 is a blank.
@@ -83,4 +83,4 @@ std::string glyph_utf8(uint8_t character) {
     return bytes;
 }
 
-}  // namespace pc
+}  // namespace host

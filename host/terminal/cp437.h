@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-namespace pc {
+namespace host {
 
 std::string glyph_utf8(uint8_t character);
 char glyph_ascii(uint8_t character);
 
-}  // namespace pc
+}  // namespace host

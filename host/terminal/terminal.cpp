@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "../write_all.h"
+#include "../system/write_all.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "cp437.h"
 
-namespace pc {
+namespace host {
 namespace {
 
 // The PC's colour order (blue, green, cyan, red, ...) in ANSI's (red, green, yellow, blue, ...).
@@ -21,21 +21,21 @@ uint8_t attribute_of(uint16_t cell) { return uint8_t(cell >> 8); }
 // A character that shows nothing: NUL, the blank, and FFh (a blank in code page 437).
 bool blank_character(uint8_t character) { return character == 0x00 || character == ' ' || character == 0xFF; }
 // A cell that shows nothing on a cleared terminal.
-bool blank_cell(uint16_t cell) { return blank_character(character_of(cell)) && attribute_of(cell) == blank_cell_attribute; }
+bool blank_cell(uint16_t cell) { return blank_character(character_of(cell)) && attribute_of(cell) == pc::blank_cell_attribute; }
 // A cell that shows something on the PC's display: a glyph or a background.
 bool visible_cell(uint16_t cell) {
     return !blank_character(character_of(cell)) || (attribute_of(cell) & background_bits) != 0;
 }
 
-int written_index(int row, int column) { return row * video_memory_columns + column; }
+int written_index(int row, int column) { return row * pc::video_memory_columns + column; }
 
 int style(const Picture& picture) {
-    const CursorShape shape = cursor_shape(picture.area);
+    const pc::CursorShape shape = cursor_shape(picture.area);
     return cursor_style(shape.start_line, shape.end_line);
 }
 
 bool same_shape(const Picture& a, const Picture& b) {
-    return read_word(a.area, bda::cursor_end_line) == read_word(b.area, bda::cursor_end_line);
+    return read_word(a.area, pc::bda::cursor_end_line) == read_word(b.area, pc::bda::cursor_end_line);
 }
 
 bool same_cursor(const Picture& a, const Picture& b) {
@@ -84,10 +84,10 @@ struct Writer {
     void clear() {
         out += "\x1b[0m\x1b[H\x1b[2J";
         row = column = 0;
-        attribute = blank_cell_attribute;
+        attribute = pc::blank_cell_attribute;
     }
     void normal_colours() {
-        if (attribute != unknown && attribute != blank_cell_attribute) out += "\x1b[0m";
+        if (attribute != unknown && attribute != pc::blank_cell_attribute) out += "\x1b[0m";
         attribute = unknown;
     }
 };
@@ -105,15 +105,15 @@ void show_cursor(Writer& w, TerminalView& view, const Picture& now, std::optiona
     view.cursor_visible = visible;
 }
 
-int rows_shown(const TerminalTraits& terminal) { return std::min(terminal.rows, video_rows); }
+int rows_shown(const TerminalTraits& terminal) { return std::min(terminal.rows, pc::video_rows); }
 
 // The row the shell's prompt goes to after a full-screen picture: below
 // the last row that shows anything, or the cursor's if that is lower; it
 // may be the row below the screen.
 int row_below_picture(const Picture& picture) {
     int below = 0;
-    for (int row = 0; row < video_rows; ++row)
-        for (int column = 0; column < video_columns(picture.area); ++column)
+    for (int row = 0; row < pc::video_rows; ++row)
+        for (int column = 0; column < pc::video_columns(picture.area); ++column)
             if (visible_cell(cell(picture, row, column))) below = row + 1;
     return std::max(below, cursor_row(picture.area));
 }
@@ -160,8 +160,8 @@ void lines_update(Writer& w, TerminalView& view, const Picture& now, const Scree
         view.offset -= lines;
         fresh_from = std::max(terminal.rows - lines, 0);
     }
-    const int columns = std::min(video_columns(now.area), terminal.columns);
-    for (int row = 0; row < video_rows; ++row) {
+    const int columns = std::min(pc::video_columns(now.area), terminal.columns);
+    for (int row = 0; row < pc::video_rows; ++row) {
         const int at = row + view.offset;
         if (at < 0 || at >= terminal.rows) continue;
         for (int column = 0; column < columns; ++column) {
@@ -181,22 +181,22 @@ void full_screen_update(Writer& w, TerminalView& view, const Picture& now, const
     const int shown_rows = rows_shown(terminal);
     const bool taken = view.kind != TerminalView::full_screen || terminal.rows != view.drawn_on.rows ||
                        terminal.columns != view.drawn_on.columns ||
-                       video_columns(view.shown.area) != video_columns(now.area);
+                       pc::video_columns(view.shown.area) != pc::video_columns(now.area);
     if (taken) {
         w.clear();
         view.kind = TerminalView::full_screen;
     }
     view.lost = false;
     // The rows around the row written last; at the end those above the prompt's.
-    const int focus = run_ends ? std::min(row_below_picture(now), video_rows - 1) : changes.last_row;
+    const int focus = run_ends ? std::min(row_below_picture(now), pc::video_rows - 1) : changes.last_row;
     int top = view.top;
     if (focus >= 0 && focus < top) top = focus;
     if (focus >= top + shown_rows) top = focus - shown_rows + 1;
-    top = std::clamp(top, 0, video_rows - shown_rows);
+    top = std::clamp(top, 0, pc::video_rows - shown_rows);
     const bool whole = taken || top != view.top;
     view.top = top;
     view.drawn_on = terminal;
-    const int columns = std::min(video_columns(now.area), terminal.columns);
+    const int columns = std::min(pc::video_columns(now.area), terminal.columns);
     for (int row = top; row < top + shown_rows; ++row)
         for (int column = 0; column < columns; ++column) {
             const uint16_t here = cell(now, row, column);
@@ -224,7 +224,7 @@ void full_screen_update(Writer& w, TerminalView& view, const Picture& now, const
 // A row's text from a column up to its last character that shows, or to the cursor on the cursor's row.
 void print_row(std::string& out, const Picture& now, int row, int from, int& to, bool utf8) {
     int end = 0;
-    for (int column = 0; column < video_columns(now.area); ++column)
+    for (int column = 0; column < pc::video_columns(now.area); ++column)
         if (!blank_character(character_of(cell(now, row, column)))) end = column + 1;
     if (row == cursor_row(now.area)) end = std::max(end, cursor_column(now.area));
     for (int column = from; column < end; ++column) out += glyph(character_of(cell(now, row, column)), utf8);
@@ -238,8 +238,8 @@ void text_update(std::string& out, TerminalView& view, const Picture& now, const
     if (view.printed) view.printed->row -= changes.scrolled;
     // From the first row written to the last that shows text (rows cleared below it are no lines).
     int first = unknown, first_column = unknown, last = unknown;
-    for (int row = 0; row < video_rows; ++row)
-        for (int column = 0; column < video_memory_columns; ++column)
+    for (int row = 0; row < pc::video_rows; ++row)
+        for (int column = 0; column < pc::video_memory_columns; ++column)
             if (changes.written[written_index(row, column)]) {
                 if (first == unknown) first = row, first_column = column;
                 if (!blank_character(character_of(cell(now, row, column)))) last = row;
@@ -276,25 +276,25 @@ void text_update(std::string& out, TerminalView& view, const Picture& now, const
 }  // namespace
 
 void note_cell_written(ScreenChanges& changes, int row, int column) {
-    if (row < 0 || row >= video_rows || column < 0 || column >= video_memory_columns) return;
+    if (row < 0 || row >= pc::video_rows || column < 0 || column >= pc::video_memory_columns) return;
     changes.written[written_index(row, column)] = true;
     changes.last_row = row;
 }
 
-void note_window_scrolled(ScreenChanges& changes, const DataArea& area, int top, int left, int bottom, int right,
+void note_window_scrolled(ScreenChanges& changes, const pc::DataArea& area, int top, int left, int bottom, int right,
                           int lines) {
-    const int columns = video_columns(area);
+    const int columns = pc::video_columns(area);
     top = std::max(top, 0);
     left = std::max(left, 0);
-    bottom = std::min(bottom, video_rows - 1);
+    bottom = std::min(bottom, pc::video_rows - 1);
     right = std::min(right, columns - 1);
     if (top > bottom || left > right) return;
-    const bool whole_screen = top == 0 && left == 0 && bottom == video_rows - 1 && right == columns - 1;
+    const bool whole_screen = top == 0 && left == 0 && bottom == pc::video_rows - 1 && right == columns - 1;
     const bool cleared = lines <= 0 || lines > bottom - top;
     if (whole_screen && cleared) changes.taken = true;
     if (whole_screen && !cleared) {
         // What was written moves up with the screen.
-        changes.written >>= size_t(lines * video_memory_columns);
+        changes.written >>= size_t(lines * pc::video_memory_columns);
         changes.scrolled += lines;
         top = bottom - lines + 1;
     }
@@ -354,7 +354,7 @@ std::string returning_bytes(const TerminalView& view) {
     Writer w(view.drawn_on);
     if (view.kind == TerminalView::full_screen) {
         w.clear();
-        const int columns = std::min(video_columns(view.shown.area), view.drawn_on.columns);
+        const int columns = std::min(pc::video_columns(view.shown.area), view.drawn_on.columns);
         for (int row = view.top; row < view.top + rows_shown(view.drawn_on); ++row)
             for (int column = 0; column < columns; ++column)
                 if (!blank_cell(cell(view.shown, row, column))) w.put(row - view.top, column, cell(view.shown, row, column));
@@ -368,7 +368,7 @@ std::string returning_bytes(const TerminalView& view) {
 }
 
 std::string colour_parameters(uint8_t attribute) {
-    if (attribute == blank_cell_attribute) return "0";
+    if (attribute == pc::blank_cell_attribute) return "0";
     const int foreground = ansi_colour[attribute & 7] + (attribute & bright_foreground ? 90 : 30);
     const int background = ansi_colour[attribute >> 4 & 7] + (attribute & bright_background ? 100 : 40);
     return std::to_string(foreground) + ';' + std::to_string(background);
@@ -378,9 +378,9 @@ std::string colour_parameters(uint8_t attribute) {
 // of five lines or more covers most of it; one that reaches line 5 or below
 // is at its bottom.
 int cursor_style(uint8_t start_line, uint8_t end_line) {
-    if (start_line & cursor_hidden || start_line > end_line) return 0;
+    if (start_line & pc::cursor_hidden || start_line > end_line) return 0;
     if (end_line - start_line >= 4) return 2;
     return end_line >= 5 ? 4 : 6;
 }
 
-}  // namespace pc
+}  // namespace host

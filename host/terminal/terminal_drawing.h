@@ -24,18 +24,18 @@
 
 #include "../devices/video.h"
 
-namespace pc {
+namespace host {
 
 // A screen as it stands: video memory and the data area that holds its
 // mode, cursor and shape.
 struct Picture {
-    Video video;
-    DataArea area;
+    pc::Video video;
+    pc::DataArea area;
 };
 
 // What a run did to the screen since it was last drawn, as the video BIOS notes it.
 struct ScreenChanges {
-    std::bitset<video_rows * video_memory_columns> written;  // by row and column of the mode
+    std::bitset<pc::video_rows * pc::video_memory_columns> written;  // by row and column of the mode
     int scrolled = 0;   // rows the whole screen moved up
     bool taken = false; // a full-screen job
     int last_row = -1;  // the row written last
@@ -44,7 +44,7 @@ struct ScreenChanges {
 void note_cell_written(ScreenChanges& changes, int row, int column);
 // A window cleared or moved up, each of its cells written; the whole screen
 // cleared is a full-screen job.
-void note_window_scrolled(ScreenChanges& changes, const DataArea& area, int top, int left, int bottom, int right,
+void note_window_scrolled(ScreenChanges& changes, const pc::DataArea& area, int top, int left, int bottom, int right,
                           int lines);
 // A mode set, or video memory written directly.
 void note_screen_taken(ScreenChanges& changes);
@@ -105,4 +105,4 @@ std::string colour_parameters(uint8_t attribute);
 // 0 for a hidden cursor.
 int cursor_style(uint8_t start_line, uint8_t end_line);
 
-}  // namespace pc
+}  // namespace host

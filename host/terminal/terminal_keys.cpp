@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "../write_all.h"
-#include "key_decoder.h"
+#include "../system/write_all.h"
+#include "bytes_to_keys.h"
 #include "terminal.h"
 
 namespace host {

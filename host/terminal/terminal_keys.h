@@ -1,5 +1,5 @@
 // Keys read from a terminal: raw, without echo, each key sequence decoded
-// as key_decoder.h says; a lone ESC is told from the start of a sequence by
+// as bytes_to_keys.h says; a lone ESC is told from the start of a sequence by
 // a short wait, as terminal programs do.
 #pragma once
 

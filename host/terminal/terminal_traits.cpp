@@ -16,7 +16,7 @@ extern "C" {
 namespace host {
 namespace {
 
-constexpr pc::TerminalTraits classic_size = {24, 80, true, true};
+constexpr host::TerminalTraits classic_size = {24, 80, true, true};
 
 bool cursor_addressing() {
     const char* const term = std::getenv("TERM");
@@ -57,10 +57,10 @@ bool names_utf8(const char* codeset) {
     return letters == "utf8";
 }
 
-pc::TerminalTraits terminal_traits(int descriptor) {
+host::TerminalTraits terminal_traits(int descriptor) {
     static const bool addressing = cursor_addressing();
     static const bool utf8 = locale_utf8();
-    pc::TerminalTraits traits = classic_size;
+    host::TerminalTraits traits = classic_size;
     winsize size;
     if (::ioctl(descriptor, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
         traits.rows = size.ws_row;

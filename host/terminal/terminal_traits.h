@@ -9,7 +9,7 @@ namespace host {
 // addressing (terminfo's cup for TERM; a terminal terminfo does not know is
 // taken for an ANSI one, which has); whether the locale's character set is
 // UTF-8.
-pc::TerminalTraits terminal_traits(int descriptor);
+host::TerminalTraits terminal_traits(int descriptor);
 
 // Whether a character set's name (nl_langinfo's CODESET, or the part of a
 // locale's name after the dot) is UTF-8's.

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "../../common/text.h"
-#include "../../date/calendar.h"
-#include "../../date/day_offset.h"
+#include "../../kelvo/calendar.h"
+#include "../../kelvo/day_offset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 255) return 0;

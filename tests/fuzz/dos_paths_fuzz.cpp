@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../../host/machine/paths.h"
+#include "../../host/drives/paths.h"
 #include "../../common/services.h"
 #include "scratch_machine.h"
 

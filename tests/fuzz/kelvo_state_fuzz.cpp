@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "../../date/calendar.h"
-#include "../../date/set_date.h"
+#include "../../kelvo/calendar.h"
+#include "../../kelvo/set_date.h"
 #include "scratch_machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

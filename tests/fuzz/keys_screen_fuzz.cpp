@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "../../host/terminal/key_decoder.h"
+#include "../../host/terminal/bytes_to_keys.h"
 #include "../../panel/key_names.h"
 #include "../../host/terminal/terminal_drawing.h"
 
@@ -36,26 +36,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     panel::key_word(std::string(reinterpret_cast<const char*>(data), size));
 
     // A screen of any bytes, drawn on terminals of any size, with and without cursor addressing.
-    pc::Picture found;
+    host::Picture found;
     pc::power_on(found.area);
     pc::power_on(found.video, found.area);
-    pc::Picture now = found;
+    host::Picture now = found;
     if (size > 0) std::memcpy(&now, data, size < sizeof now ? size : sizeof now);
-    const pc::TerminalTraits terminal = {size > 0 ? data[0] % 40 + 1 : 25, size > 1 ? data[1] % 120 + 1 : 80,
+    const host::TerminalTraits terminal = {size > 0 ? data[0] % 40 + 1 : 25, size > 1 ? data[1] % 120 + 1 : 80,
                                          size > 2 && (data[2] & 1), size > 2 && (data[2] & 2)};
-    pc::TerminalView view = pc::view_of(found);
+    host::TerminalView view = host::view_of(found);
     for (int pass = 0; pass < 3; ++pass) {
-        pc::ScreenChanges changes;
+        host::ScreenChanges changes;
         for (size_t i = 3; i + 1 < size && i < 64; i += 2)
-            pc::note_window_scrolled(changes, now.area, data[i] % 30, data[i + 1] % 90, data[i] / 8, data[i + 1] / 2,
+            host::note_window_scrolled(changes, now.area, data[i] % 30, data[i + 1] % 90, data[i] / 8, data[i + 1] / 2,
                                      data[i] % 27 - 1);
-        if (pass == 1) pc::note_screen_taken(changes);
-        const auto at = pc::needs_terminal_cursor(view, changes, terminal)
-                            ? std::optional<pc::TerminalPosition>({size > 3 ? data[3] % 50 : 0, 0})
+        if (pass == 1) host::note_screen_taken(changes);
+        const auto at = host::needs_terminal_cursor(view, changes, terminal)
+                            ? std::optional<host::TerminalPosition>({size > 3 ? data[3] % 50 : 0, 0})
                             : std::nullopt;
-        pc::screen_update(view, now, changes, terminal, at, pass == 2);
-        pc::leaving_bytes(view);
-        pc::returning_bytes(view);
+        host::screen_update(view, now, changes, terminal, at, pass == 2);
+        host::leaving_bytes(view);
+        host::returning_bytes(view);
     }
     return 0;
 }

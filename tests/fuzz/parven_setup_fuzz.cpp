@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../../serial/port_setup.h"
-#include "../../serial/port_status.h"
+#include "../../parven/port_setup.h"
+#include "../../parven/port_status.h"
 #include "scratch_machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../../diskcheck/record.h"
+#include "../../tovrin/record.h"
 #include "scratch_machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 // start, then one coloured write at column 10 of row 5, or with "fill" every
 // cell changed in one colour, shown while it waits for a key.
 #include "../../common/frame.h"
-#include "../../keyscreen/screen.h"
+#include "../../zolma/screen.h"
 
 int run_program() {
     start_screen();
