@@ -124,7 +124,8 @@ def key_viewer(bindir, work, results, name, option, keys, expected, exit_code, e
 
 
 def screen_write(bindir, work, results):
-    with Pane("screen", f"{bindir}/screen_probe; exec sleep 60", work) as pane:
+    probe = os.path.join(os.path.dirname(bindir), "test-bin", "screen_probe")
+    with Pane("screen", f"{probe}; exec sleep 60", work) as pane:
         shown = pane.wait_for("probe")
         rows = pane.text().splitlines()
         check(results, "a screen library write is drawn at its cell (column 10, row 5)",
