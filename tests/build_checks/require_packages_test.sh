@@ -10,8 +10,11 @@ fi
 path=$(mktemp -d)
 trap 'rm -rf "$path"' EXIT
 for tool in id dpkg dpkg-query; do ln -s "$(command -v $tool)" "$path/$tool"; done
-chmod 755 "$path"
-message=$(setpriv --reuid=65534 --regid=65534 --clear-groups env PATH="$path" /bin/sh "$script" make \
+# The checkout may lie in a directory only root can enter (root's home): the
+# other user runs a copy.
+cp "$script" "$path/require_packages.sh"
+chmod 755 "$path" "$path/require_packages.sh"
+message=$(setpriv --reuid=65534 --regid=65534 --clear-groups env PATH="$path" /bin/sh "$path/require_packages.sh" make \
           cmake:cmake ninja:ninja-build id:coreutils dpkg 2>&1)
 status=$?
 want="make needs these Debian packages: cmake ninja-build"
