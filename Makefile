@@ -20,7 +20,7 @@ LIBFUZZER_PROBE := echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsi
 # The Debian package make deb writes, named by packaging/debian/changelog's version.
 DEB = batkit_$(shell dpkg-parsechangelog -l packaging/debian/changelog -S Version)_$(shell dpkg --print-architecture).deb
 
-.PHONY: all tools check fuzz packages install uninstall install-test deb deb-tools deb-test clean
+.PHONY: all tools check ctest-in-scratch-home fuzz packages install uninstall install-test deb deb-tools deb-test clean
 
 all: tools
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBATKIT_CHECK=$(CHECK) >/dev/null
@@ -38,12 +38,22 @@ packages:
 # none of them may quietly go missing.
 check: CHECK := ON
 check: packages all
-	ctest --test-dir $(BUILD) --output-on-failure -j4
+	@$(MAKE) --no-print-directory TESTED=$(BUILD) ctest-in-scratch-home
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBATKIT_SANITIZE=ON >/dev/null
 	cmake --build $(SANITIZE_BUILD)
-	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j4
+	@$(MAKE) --no-print-directory TESTED=$(SANITIZE_BUILD) ctest-in-scratch-home
 	@$(MAKE) --no-print-directory install-test
 	@$(MAKE) --no-print-directory deb-test
+
+# The tests of the build TESTED, with HOME an empty scratch directory that
+# must stay empty: every test has a home of its own, and none may write into
+# the one it was started from.
+ctest-in-scratch-home:
+	@home=$$(mktemp -d) && echo "ctest --test-dir $(TESTED), HOME=$$home" && \
+	HOME=$$home ctest --test-dir $(TESTED) --output-on-failure -j4; status=$$?; \
+	left=$$(find $$home -mindepth 1); rm -rf $$home; \
+	if [ -n "$$left" ]; then echo "the tests wrote into the home they were started from:" $$left; exit 1; fi; \
+	exit $$status
 
 # Each fuzz target for FUZZ_SECONDS, with clang's libFuzzer (its Debian
 # packages installed on demand as root), else with the random-input driver.
