@@ -114,7 +114,7 @@ deb-test: deb
 	                 echo usr/bin/$$program usr/share/man/man1/$$program.1.gz \
 	                      usr/share/batkit/dos/$$(echo $$program | tr a-z A-Z).COM; done); do \
 	  echo "$$contents" | grep -q " \./$$file\$$" || { echo "$(DEB) lacks $$file"; exit 1; }; done && \
-	lintian --fail-on error,warning $(DEB) && echo "make deb: $(DEB) holds every file; lintian: clean"
+	lintian --fail-on error,warning $$([ "$$(id -u)" = 0 ] && echo --allow-root) $(DEB) && echo "make deb: $(DEB) holds every file; lintian: clean"
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) batkit_*.deb
