@@ -78,16 +78,17 @@ uninstall:
 
 # Two installs into a scratch directory whose PREFIX/bin is there already, and
 # the uninstall after them, which must leave nothing but that directory.
-# Each program built ($(BUILD)/programs.txt) and the front panel: the program, its manual page and
-# its DOS program, where the DOS ones were built.
+# Each program built ($(BUILD)/programs.txt) and the front panel: the program, its manual page, its
+# bash completion and its DOS program, where the DOS ones were built.
 install-test:
 	@stage=$$(mktemp -d) && mkdir -p $$stage$(PREFIX)/bin && \
 	before=$$(find $$stage | sort) && \
 	$(MAKE) --no-print-directory -s install DESTDIR=$$stage >/dev/null && \
 	$(MAKE) --no-print-directory -s install DESTDIR=$$stage >/dev/null && \
 	expected="bin/batkit share/man/man1/batkit.1 share/man/man5/batkit-machine.5" && \
+	expected="$$expected share/bash-completion/completions/batkit" && \
 	for program in $$(cat $(BUILD)/programs.txt); do \
-	  expected="$$expected bin/$$program share/man/man1/$$program.1"; \
+	  expected="$$expected bin/$$program share/man/man1/$$program.1 share/bash-completion/completions/$$program"; \
 	  if [ -d $(BUILD)/dos ]; then expected="$$expected share/batkit/dos/$$(echo $$program | tr a-z A-Z).COM"; fi; \
 	done && \
 	for file in $$expected; do \
@@ -110,8 +111,10 @@ deb-test: deb
 	@contents=$$(dpkg-deb --contents $(DEB)) && \
 	for file in usr/bin/batkit usr/share/man/man1/batkit.1.gz usr/share/man/man5/batkit-machine.5.gz \
 	            usr/share/doc/batkit/copyright usr/share/doc/batkit/changelog.gz \
+	            usr/share/bash-completion/completions/batkit \
 	            $$(for program in $$(cat $(BUILD)/programs.txt); do \
 	                 echo usr/bin/$$program usr/share/man/man1/$$program.1.gz \
+	                      usr/share/bash-completion/completions/$$program \
 	                      usr/share/batkit/dos/$$(echo $$program | tr a-z A-Z).COM; done); do \
 	  echo "$$contents" | grep -q " \./$$file\$$" || { echo "$(DEB) lacks $$file"; exit 1; }; done && \
 	lintian --fail-on error,warning $$([ "$$(id -u)" = 0 ] && echo --allow-root) $(DEB) && echo "make deb: $(DEB) holds every file; lintian: clean"
