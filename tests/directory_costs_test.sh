@@ -48,7 +48,11 @@ if [ "$(id -u)" = 0 ] && unshare --mount true 2>/dev/null; then
     jail=$dir/jail
     mkdir -p "$jail/bin" "$jail/proc" "$jail/pc/C"
     cp "$bin/tovrin" "$jail/bin/"
-    unshare --mount sh -c "mount -t proc proc '$jail/proc' && BATKIT_MACHINE=/pc \
+    # A build that is not static (the sanitizers') takes its libraries along.
+    for library in $(ldd "$bin/tovrin" 2>/dev/null | grep -o '/[^ ]*'); do
+        mkdir -p "$jail$(dirname "$library")" && cp "$library" "$jail$library"
+    done
+    unshare --mount sh -c "mount -t proc proc '$jail/proc' && BATKIT_MACHINE=/pc ASAN_OPTIONS=detect_leaks=0 \
         exec strace -f -qq -e trace=$children -o '$dir/trace' chroot '$jail' /bin/tovrin c 0" >"$dir/out"
     check "in a chroot tovrin c 0 finds the drive ready" "Disk drive C is ready." "$(head -1 "$dir/out")"
     check "and starts no child process" 0 "$(grep -c -v -e resumed -e '^+++' "$dir/trace")"
