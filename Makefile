@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 10
 # What `make` needs (a command on PATH, or its Debian package), and what `make check` needs
 # (Node.js and npm for DOSBox-X, which the build installs from npm into build/dosbox-x).
 BUILD_TOOLS := cmake:cmake ninja:ninja-build g++:g++ libtermkey-dev libunibilium-dev
-PACKAGES := cmake ninja-build g++ libgtest-dev python3 dosbox node:nodejs npm:npm mandoc strace tmux ncurses-base dpkg-dev lintian
+PACKAGES := cmake ninja-build g++ libgtest-dev python3 dosbox node:nodejs npm:npm mandoc col:bsdextrautils strace tmux ncurses-base dpkg-dev lintian
 # What `make deb` needs beyond `make`.
 DEB_TOOLS := dpkg-parsechangelog:dpkg-dev
 # What `make fuzz` needs for libFuzzer; without it the random-input driver runs.
@@ -20,7 +20,7 @@ LIBFUZZER_PROBE := echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsi
 # The Debian package make deb writes, named by packaging/debian/changelog's version.
 DEB = batkit_$(shell dpkg-parsechangelog -l packaging/debian/changelog -S Version)_$(shell dpkg --print-architecture).deb
 
-.PHONY: all tools check fuzz packages install uninstall install-test deb deb-tools deb-test clean
+.PHONY: all tools check ctest-in-scratch-home fuzz packages install uninstall install-test deb deb-tools deb-test clean
 
 all: tools
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBATKIT_CHECK=$(CHECK) >/dev/null
@@ -38,12 +38,22 @@ packages:
 # none of them may quietly go missing.
 check: CHECK := ON
 check: packages all
-	ctest --test-dir $(BUILD) --output-on-failure -j4
+	@$(MAKE) --no-print-directory TESTED=$(BUILD) ctest-in-scratch-home
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBATKIT_SANITIZE=ON >/dev/null
 	cmake --build $(SANITIZE_BUILD)
-	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j4
+	@$(MAKE) --no-print-directory TESTED=$(SANITIZE_BUILD) ctest-in-scratch-home
 	@$(MAKE) --no-print-directory install-test
 	@$(MAKE) --no-print-directory deb-test
+
+# The tests of the build TESTED, with HOME an empty scratch directory that
+# must stay empty: every test has a home of its own, and none may write into
+# the one it was started from.
+ctest-in-scratch-home:
+	@home=$$(mktemp -d) && echo "ctest --test-dir $(TESTED), HOME=$$home" && \
+	HOME=$$home ctest --test-dir $(TESTED) --output-on-failure -j4; status=$$?; \
+	left=$$(find $$home -mindepth 1); rm -rf $$home; \
+	if [ -n "$$left" ]; then echo "the tests wrote into the home they were started from:" $$left; exit 1; fi; \
+	exit $$status
 
 # Each fuzz target for FUZZ_SECONDS, with clang's libFuzzer (its Debian
 # packages installed on demand as root), else with the random-input driver.
@@ -68,16 +78,17 @@ uninstall:
 
 # Two installs into a scratch directory whose PREFIX/bin is there already, and
 # the uninstall after them, which must leave nothing but that directory.
-# Each program built ($(BUILD)/programs.txt) and the front panel: the program, its manual page and
-# its DOS program, where the DOS ones were built.
+# Each program built ($(BUILD)/programs.txt) and the front panel: the program, its manual page, its
+# bash completion and its DOS program, where the DOS ones were built.
 install-test:
 	@stage=$$(mktemp -d) && mkdir -p $$stage$(PREFIX)/bin && \
 	before=$$(find $$stage | sort) && \
 	$(MAKE) --no-print-directory -s install DESTDIR=$$stage >/dev/null && \
 	$(MAKE) --no-print-directory -s install DESTDIR=$$stage >/dev/null && \
 	expected="bin/batkit share/man/man1/batkit.1 share/man/man5/batkit-machine.5" && \
+	expected="$$expected share/bash-completion/completions/batkit" && \
 	for program in $$(cat $(BUILD)/programs.txt); do \
-	  expected="$$expected bin/$$program share/man/man1/$$program.1"; \
+	  expected="$$expected bin/$$program share/man/man1/$$program.1 share/bash-completion/completions/$$program"; \
 	  if [ -d $(BUILD)/dos ]; then expected="$$expected share/batkit/dos/$$(echo $$program | tr a-z A-Z).COM"; fi; \
 	done && \
 	for file in $$expected; do \
@@ -100,11 +111,13 @@ deb-test: deb
 	@contents=$$(dpkg-deb --contents $(DEB)) && \
 	for file in usr/bin/batkit usr/share/man/man1/batkit.1.gz usr/share/man/man5/batkit-machine.5.gz \
 	            usr/share/doc/batkit/copyright usr/share/doc/batkit/changelog.gz \
+	            usr/share/bash-completion/completions/batkit \
 	            $$(for program in $$(cat $(BUILD)/programs.txt); do \
 	                 echo usr/bin/$$program usr/share/man/man1/$$program.1.gz \
+	                      usr/share/bash-completion/completions/$$program \
 	                      usr/share/batkit/dos/$$(echo $$program | tr a-z A-Z).COM; done); do \
 	  echo "$$contents" | grep -q " \./$$file\$$" || { echo "$(DEB) lacks $$file"; exit 1; }; done && \
-	lintian --fail-on error,warning $(DEB) && echo "make deb: $(DEB) holds every file; lintian: clean"
+	lintian --fail-on error,warning $$([ "$$(id -u)" = 0 ] && echo --allow-root) $(DEB) && echo "make deb: $(DEB) holds every file; lintian: clean"
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) batkit_*.deb

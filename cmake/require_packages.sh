@@ -15,7 +15,16 @@ done
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" = 0 ]; then
     echo "Installing for $who:$missing"
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null && exit 0
+    # Without apt-utils debconf says it delays the packages' configuration,
+    # which it then does all the same: that line alone is left out.
+    errors=$(mktemp)
+    DEBIAN_FRONTEND=noninteractive
+    export DEBIAN_FRONTEND
+    apt-get update -qq 2>"$errors" && apt-get install -y -qq $missing >/dev/null 2>>"$errors"
+    status=$?
+    grep -v '^debconf: delaying package configuration' "$errors" >&2
+    rm -f "$errors"
+    [ $status -eq 0 ] && exit 0
     echo "$who: could not install these Debian packages:$missing" >&2
 else
     echo "$who needs these Debian packages:$missing" >&2

@@ -156,7 +156,10 @@ int show_help(Text banner, const Text* help_lines, int line_count) {
     write_out(banner);
     write_out(credit_line());
     write_out_line(".");
-    if (option == HelpOption::version) return exit_done;
+    if (option == HelpOption::version) {
+        write_out_line(dos::package_version());
+        return exit_done;
+    }
     for (int i = 0; i < line_count; ++i) write_out_line(help_lines[i]);
     return option == HelpOption::help ? exit_done : exit_refused;
 }

@@ -31,6 +31,9 @@ Text command_tail();                       // PSP:80h; on the host the words joi
 // Whether --help, -h and --version as the only word ask for the help screen
 // and the banner (the host, as Linux programs do; not DOS).
 bool help_options_taken();
+// The package's name and version ("batkit 1.1"), which --version shows below
+// the banner; empty where --version is not taken.
+Text package_version();
 [[noreturn]] void terminate(int exit_code);  // 4Ch, after the output is complete
 [[noreturn]] void end_by_break();          // as the Ctrl-C handler ends a run (exit code 255)
 

@@ -32,4 +32,6 @@ Text command_tail() { return {tail, tail_length}; }
 
 bool help_options_taken() { return false; }
 
+Text package_version() { return {}; }
+
 }  // namespace dos

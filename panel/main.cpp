@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     const panel::Words words(argv + 1, argv + argc);
     // The panel's own options are its first word; after a command's name they are the command's.
     if (!words.empty() && words[0] == "--version") {
+        if (words.size() > 1) return panel::usage_error(help, "--version takes no arguments");
         std::printf("batkit %s\n", BATKIT_VERSION);
         return panel::exit_done;
     }

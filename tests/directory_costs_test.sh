@@ -42,5 +42,22 @@ check "tovrin c 0 reads and replaces its record without a listing" 0 "$(calls $l
 check "and shows the change" "Disk drive C is ready." "$(head -1 "$dir/out")"
 check "tovrin c 0 on a local drive starts no child process" 0 "$(calls $children "$bin/tovrin" c 0)"
 check "nothing is left beside the record" "" "$(ls -A "$root" | grep -v -x -e REF -e 'TOVRIN\.\$\$\$' -e 'file[0-9]*\.txt')"
+# In a chroot whose directory is no mount point the mount table names no mount
+# at its root, only those below it (here its /proc): the drive is local all the same.
+if [ "$(id -u)" = 0 ] && unshare --mount true 2>/dev/null; then
+    jail=$dir/jail
+    mkdir -p "$jail/bin" "$jail/proc" "$jail/pc/C"
+    cp "$bin/tovrin" "$jail/bin/"
+    # A build that is not static (the sanitizers') takes its libraries along.
+    for library in $(ldd "$bin/tovrin" 2>/dev/null | grep -o '/[^ ]*'); do
+        mkdir -p "$jail$(dirname "$library")" && cp "$library" "$jail$library"
+    done
+    unshare --mount sh -c "mount -t proc proc '$jail/proc' && BATKIT_MACHINE=/pc ASAN_OPTIONS=detect_leaks=0 \
+        exec strace -f -qq -e trace=$children -o '$dir/trace' chroot '$jail' /bin/tovrin c 0" >"$dir/out"
+    check "in a chroot tovrin c 0 finds the drive ready" "Disk drive C is ready." "$(head -1 "$dir/out")"
+    check "and starts no child process" 0 "$(grep -c -v -e resumed -e '^+++' "$dir/trace")"
+else
+    echo "skip: a chroot needs root and a mount namespace"
+fi
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -13,6 +13,7 @@ import signal
 import sys
 import subprocess
 import tempfile
+import time
 
 from zolma_terminal_test import Pane, check, raw_without_echo, signal_cases, stop_and_go
 
@@ -47,6 +48,39 @@ def monitor(bindir, work, results, name, keys, exit_code, last_lines):
                        env=dict(os.environ, BATKIT_MACHINE=os.path.join(work, "machine")), check=True)
 
 
+def narrow_terminal(bindir, work, results):
+    """In a terminal narrower than the status line each pass rewrites the one row, cut at the width."""
+    with Pane("narrow", f"{bindir}/parven 1; echo exit=$?; exec sleep 60", work, size=(40, 10)) as pane:
+        check(results, "40 columns: the status line", pane.wait_for("Com1: 3F8h"), pane.text())
+        time.sleep(1)
+        history = subprocess.run(pane.server + ["capture-pane", "-p", "-S", "-"], capture_output=True,
+                                 text=True).stdout
+        rows = [row for row in history.splitlines() if row]
+        check(results, "40 columns: a second of passes on one row, within the width",
+              rows == [STATUS[:39]], history)
+        pane.keys("Enter")
+        check(results, "40 columns: ended by a key", pane.wait_for("exit=0"), pane.text())
+
+
+def through_pager(bindir, work, results, rounds=3):
+    """The monitor piped into less, ended by q, q and Enter (whichever of the two reads each): its
+    output is not the terminal, so it leaves the terminal's settings to less, which saves and restores
+    them."""
+    for round_number in range(rounds):
+        name = f"pager-{round_number}"
+        before, after = os.path.join(work, name + ".before"), os.path.join(work, name + ".after")
+        script = (f"stty -g > {before}; {bindir}/parven 1 | less; echo exit=$?; stty -g > {after}; "
+                  "exec sleep 60")
+        with Pane(name, script, work, LESS="", LESSHISTFILE="-") as pane:
+            check(results, f"{name}: parven 1 | less shows the status line", pane.wait_for("Com1: 3F8h"),
+                  pane.text())
+            pane.keys("q", "q", "Enter")
+            check(results, f"{name}: q, q and Enter end the pipeline", pane.wait_for("exit=0"), pane.text())
+            pane.wait_until(lambda: os.path.exists(after) and os.path.getsize(after) > 0)
+            with open(before) as b, open(after) as a:
+                check(results, f"{name}: the terminal's settings are as before", b.read() == a.read())
+
+
 def main():
     bindir = os.path.abspath(sys.argv[1])
     results = []
@@ -59,6 +93,8 @@ def main():
         signal_cases(bindir, work, results, [("parven 1", STATUS, signal.SIGUSR1, None),
                                              ("parven 1", STATUS, signal.SIGALRM, None)])
         stop_and_go(bindir, work, results, [("parven 1", STATUS, ["x"], ended_unechoed, [])])
+        narrow_terminal(bindir, work, results)
+        through_pager(bindir, work, results)
     print(f"{sum(results)} passed, {len(results) - sum(results)} failed")
     return 0 if all(results) else 1
 

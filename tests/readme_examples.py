@@ -19,32 +19,14 @@ README, in backquotes.
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 
-import run_cases
-
-DRIVE_C_BYTES = 1474560
-SEPARATOR = "\x1e"
+import example_sessions
 
 
 def blocks(readme, kind):
     return re.findall(r"^```" + kind + r"\n(.*?)^```$", readme, re.S | re.M)
-
-
-def session(block):
-    """The (command, expected output) pairs of a console block."""
-    steps = []
-    for line in block.splitlines():
-        if line.startswith("$ "):
-            steps.append([line[2:], ""])
-        elif steps:
-            steps[-1][1] += line + "\n"
-        else:
-            sys.exit(f"output before any command in a console block: {line}")
-    return steps
 
 
 def unnamed_packages(readme, makefile):
@@ -55,31 +37,10 @@ def unnamed_packages(readme, makefile):
     return [p for p in packages if f"`{p}`" not in readme]
 
 
-def missing_program(steps, env):
-    for command, _ in steps:
-        word = command.split()[0]
-        if "=" not in word and not shutil.which(word, path=env["PATH"]) and \
-                subprocess.run(["bash", "-c", f"type -t {word}"], capture_output=True).returncode != 0:
-            return word
-    return None
-
-
-def run_block(steps, env, work):
-    script = "exec 2>&1\n" + "".join(f"{command}\n__status=$?; printf '{SEPARATOR}'; (exit $__status)\n"
-                                      for command, _ in steps)
-    result = subprocess.run(["bash", "-c", script], env=env, cwd=work, capture_output=True, text=True,
-                            timeout=60)
-    return result.stdout.split(SEPARATOR)[:len(steps)]
-
-
 def main():
-    if os.environ.get("BATKIT_README_NAMESPACE") != "1":
-        prefix = run_cases.namespace_command()
-        if prefix is None:
-            print("skipped: no mount namespace allowed here for drive C")
-            return 0
-        env = dict(os.environ, BATKIT_README_NAMESPACE="1")
-        return subprocess.run(prefix + [sys.executable] + sys.argv, env=env).returncode
+    outer = example_sessions.in_own_namespace("BATKIT_README_NAMESPACE")
+    if outer is not None:
+        return outer
     bin_dir, readme_path = os.path.abspath(sys.argv[1]), sys.argv[2]
     with open(readme_path) as f:
         readme = f.read()
@@ -91,41 +52,27 @@ def main():
         if subprocess.run(["bash", "-n"], input=fragment, text=True).returncode != 0:
             print(f"FAIL sh block {number} does not parse:\n{fragment}")
             failures += 1
-    root = tempfile.mkdtemp(prefix="readme-")
-    try:
-        home, work = os.path.join(root, "home"), os.path.join(root, "work")
-        machine = os.path.join(home, ".local", "state", "batkit")
-        os.makedirs(os.path.join(machine, "C"))
-        os.makedirs(os.path.join(work, "build"))
+    with example_sessions.Home(bin_dir, blocks(readme, "ini")[0]) as home:
+        os.makedirs(os.path.join(home.work, "build"))
         dos_programs = os.path.join(os.path.dirname(bin_dir), "dos")
         if os.path.isdir(dos_programs):
-            os.symlink(dos_programs, os.path.join(work, "build", "dos"))
-        with open(os.path.join(machine, "machine.ini"), "w") as f:
-            f.write(blocks(readme, "ini")[0])
-        subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={DRIVE_C_BYTES},mode=0755", "batkit",
-                        os.path.join(machine, "C")], check=True)
-        env = {"HOME": home, "PATH": f"{bin_dir}:/usr/local/bin:/usr/bin:/bin", "LANG": "C.UTF-8",
-               "TZ": os.environ.get("TZ", "UTC")}
+            os.symlink(dos_programs, os.path.join(home.work, "build", "dos"))
         passed = 0
         for number, block in enumerate(blocks(readme, "console"), 1):
-            steps = session(block)
-            absent = missing_program(steps, env)
+            steps = example_sessions.session(block.splitlines())
+            absent = example_sessions.missing_program(steps, home.env)
             if not absent and "build/dos" in block and not os.path.isdir(dos_programs):
                 absent = "build/dos"
             if absent:
                 print(f"skip console block {number} ({steps[0][0]}): {absent} is not built")
                 continue
-            for (command, want), got in zip(steps, run_block(steps, env, work)):
+            for (command, want), got in zip(steps, home.run(steps)):
                 if got == want:
                     passed += 1
                 else:
                     print(f"FAIL $ {command}\n--- the README shows:\n{want}--- it printed:\n{got}---")
                     failures += 1
         print(f"{passed} README commands print what the README shows, {failures} failed")
-    finally:
-        subprocess.run(["umount", "--lazy", os.path.join(root, "home", ".local", "state", "batkit", "C")],
-                       capture_output=True)
-        shutil.rmtree(root, ignore_errors=True)
     return 1 if failures else 0
 
 

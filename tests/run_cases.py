@@ -293,6 +293,12 @@ def check_hardware(case, bindir, env):
     return problems
 
 
+def host_program(bindir, name):
+    """A program of BINDIR, or a test helper (screen_probe) of test-bin beside it."""
+    program = os.path.join(bindir, name)
+    return program if os.path.exists(program) else os.path.join(os.path.dirname(bindir), "test-bin", name)
+
+
 def run_host(case, bindir):
     with tempfile.TemporaryDirectory(prefix="batkit-case-") as machine:
         drive_c = os.path.join(machine, "C")
@@ -315,7 +321,7 @@ def run_host(case, bindir):
             os.write(writing, step.get("stdin", "").encode("latin-1"))
             os.close(writing)
             try:
-                result = subprocess.run([os.path.join(bindir, step.get("program", case["program"]))] + argv, cwd=cwd,
+                result = subprocess.run([host_program(bindir, step.get("program", case["program"]))] + argv, cwd=cwd,
                                         env=env, stdin=reading, capture_output=True, start_new_session=True,
                                         timeout=case.get("timeout", 60))
             except subprocess.TimeoutExpired:

@@ -124,7 +124,8 @@ def key_viewer(bindir, work, results, name, option, keys, expected, exit_code, e
 
 
 def screen_write(bindir, work, results):
-    with Pane("screen", f"{bindir}/screen_probe; exec sleep 60", work) as pane:
+    probe = os.path.join(os.path.dirname(bindir), "test-bin", "screen_probe")
+    with Pane("screen", f"{probe}; exec sleep 60", work) as pane:
         shown = pane.wait_for("probe")
         rows = pane.text().splitlines()
         check(results, "a screen library write is drawn at its cell (column 10, row 5)",
@@ -251,7 +252,8 @@ def through_pty(command, machine, environment=None, key_after=None, seconds=10):
 def cursor_shapes(bindir, work, results):
     machine = os.path.join(work, "shapes")
     for value, sequence, look in (("$07", b"\x1b[2 q\x1b[?25h", "block"), ("$67", b"\x1b[4 q\x1b[?25h", "underline"),
-                                  ("$76", b"\x1b[?25l", "hidden (start below end)")):
+                                  ("$76", b"\x1b[?25l", "hidden (start below end)"),
+                                  ("$76", b"\x1b[?25l", "hidden again, the PC holding that shape already")):
         sent = through_pty([f"{bindir}/zolma", value], machine)
         check(results, f"{value}: the terminal's cursor: {look}", sent.endswith(sequence), repr(sent[-40:]))
 
@@ -281,6 +283,9 @@ SCREEN_CASES = [
     ("report", (100, 30), "seq 1 3", "'$FF'", None, [],
      "the report where the cursor is, the prompt below it",
      lambda rows: rows[:5] == ["1", "2", "3", REPORT, "exit=0"]),
+    ("hidden-report", (100, 30), "seq 1 3; zolma '$20'", "'$FF'; zolma '$67'", None, [],
+     "with the cursor hidden the prompt still comes below the report (the cursor shown again after it)",
+     lambda rows: rows[:5] == ["1", "2", "3", REPORT.replace("$67", "$20"), "exit=0"]),
     ("report-bottom", (100, 30), "seq 1 40", "'$FF'", None, [],
      "at the bottom the report scrolls the terminal",
      lambda rows: rows[-3:] == ["40", REPORT, "exit=0"]),
@@ -300,7 +305,7 @@ def screen_cases(bindir, work, results):
     for name, size, before, option, waiting, keys, what, holds in SCREEN_CASES:
         # The prompt stands where the cursor is left, with no line end of its own.
         command = f"{before}; {bindir}/zolma {option}; printf exit=$?; exec sleep 60"
-        with Pane(name, command, work, size=size, machine=name) as pane:
+        with Pane(name, command, work, size=size, machine=name, PATH=f"{bindir}:{os.environ['PATH']}") as pane:
             if waiting:
                 check(results, f"{name}: {waiting} in view while zolma {option} waits", pane.wait_for(waiting),
                       pane.text())

@@ -1,10 +1,14 @@
 #include "command_line.h"
 
 #include "../common/frame.h"
+#include "../common/services.h"
 
 namespace {
 
 bool is_invalid_path_character(char c) {
+    // Where a slash separates names as a backslash does (Linux), it is no
+    // stranger in a path than a backslash.
+    if (c == '/' && dos::ends_directory_part(c)) return false;
     const uint8_t code = uint8_t(c);
     return code <= 0x14 || code >= 0x80 || find_text("\"+,./:;<=>[]|", Text(&c, 1)) >= 0;
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,14 +18,34 @@ struct Mount {
     std::string type;
 };
 
-// File systems kept on this machine's disks or in its memory. Anything else
-// may wait on a server or a process: nfs, cifs, fuse.*, autofs, 9p, ceph...
-constexpr const char* local_types[] = {
-    "btrfs", "devtmpfs", "erofs", "exfat", "ext2", "ext3", "ext4", "f2fs", "hfsplus", "iso9660", "jfs", "msdos",
-    "nilfs2", "ntfs3", "overlay", "proc", "ramfs", "reiserfs", "squashfs", "sysfs", "tmpfs", "udf", "vfat", "xfs"};
+// File systems kept on this machine's disks or in its memory, as the mount
+// table names them and as statfs tells them (f_type). Anything else may wait
+// on a server or a process: nfs, cifs, fuse.*, autofs, 9p, ceph...
+struct LocalType {
+    const char* name;
+    unsigned long magic;
+};
+constexpr LocalType local_types[] = {
+    {"btrfs", 0x9123683E},  {"devtmpfs", 0x01021994}, {"erofs", 0xE0F5E1E2},    {"exfat", 0x2011BAB0},
+    {"ext2", 0xEF53},       {"ext3", 0xEF53},         {"ext4", 0xEF53},         {"f2fs", 0xF2F52010},
+    {"hfsplus", 0x482B},    {"iso9660", 0x9660},      {"jfs", 0x3153464A},      {"msdos", 0x4D44},
+    {"nilfs2", 0x3434},     {"ntfs3", 0x7366746E},    {"overlay", 0x794C7630},  {"proc", 0x9FA0},
+    {"ramfs", 0x858458F6},  {"reiserfs", 0x52654973}, {"squashfs", 0x73717368}, {"sysfs", 0x62656572},
+    {"tmpfs", 0x01021994},  {"udf", 0x15013346},      {"vfat", 0x4D44},         {"xfs", 0x58465342}};
 
 bool is_local_type(const std::string& type) {
-    return std::any_of(std::begin(local_types), std::end(local_types), [&](const char* t) { return type == t; });
+    return std::any_of(std::begin(local_types), std::end(local_types), [&](const LocalType& t) { return type == t.name; });
+}
+
+// The file system of the process's own root. In a chroot whose directory is
+// no mount point, or a container's, the mount table lists no mount at "/":
+// the one the root lies on is outside the root. statfs asks the root, where
+// the process runs already, so it cannot wait on anything more than that.
+bool root_is_local() {
+    struct statfs status;
+    if (::statfs("/", &status) != 0) return false;
+    return std::any_of(std::begin(local_types), std::end(local_types),
+                       [&](const LocalType& t) { return (unsigned long)(status.f_type) == t.magic; });
 }
 
 // The mount table writes a blank, tab, line end or backslash in a path as "\" and three octal digits.
@@ -104,9 +125,13 @@ constexpr int max_links = 40;  // as the kernel follows at most
 
 bool lies_on_local_file_system(const std::string& path) {
     const std::vector<Mount> table = mounts();
-    const auto local = [&table](const std::string& p) {
-        const Mount* mount = mount_of(table, p);
-        return mount && is_local_type(mount->type);
+    // A path under no mount of the table lies on the root's (a table is
+    // needed all the same: without one no mount below the root is known).
+    int root_local = -1;  // asked when first needed
+    const auto local = [&table, &root_local](const std::string& p) {
+        if (const Mount* mount = mount_of(table, p)) return is_local_type(mount->type);
+        if (root_local < 0) root_local = !table.empty() && root_is_local();
+        return root_local == 1;
     };
     std::deque<std::string> names;
     if (path.empty() || path[0] != '/') {

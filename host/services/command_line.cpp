@@ -61,4 +61,6 @@ Text command_tail() { return {tail.data(), int(tail.size())}; }
 
 bool help_options_taken() { return true; }
 
+Text package_version() { return "batkit " BATKIT_VERSION; }
+
 }  // namespace dos

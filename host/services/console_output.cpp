@@ -1,6 +1,7 @@
 // Standard output and refusals, the end of a run, and the signals that end
 // it early.
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include "start_up.h"
 #include "../machine/machine_state.h"
 #include "video_bios.h"
+#include "../terminal/rewritten_line.h"
 #include "../terminal/terminal.h"
 #include "../system/write_all.h"
 
@@ -22,6 +24,24 @@ namespace {
 char output[1 << 16];
 volatile sig_atomic_t output_begin = 0, output_end = 0;
 volatile sig_atomic_t output_failed = 0;
+
+// A line rewritten in place on a terminal, cut at its width, asked at each
+// carriage return (the terminal may have been resized meanwhile).
+host::RewrittenLine rewritten_line;
+int output_columns = 0;
+
+bool output_to_terminal() {
+    static const bool terminal = ::isatty(STDOUT_FILENO);
+    return terminal;
+}
+
+bool keep_on_terminal(uint8_t byte) {
+    if (byte == '\r') {
+        winsize size = {};
+        output_columns = ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+    }
+    return host::fits_terminal_line(rewritten_line, byte, output_columns);
+}
 
 // Writes all of the bytes, or stops at the first failure.
 // The buffer is emptied before the write, so that a signal that ends the run
@@ -123,12 +143,15 @@ void host::leave_break_handling() {
 namespace dos {
 
 void write_standard_output(Text bytes) {
+    const bool terminal = output_to_terminal();
     for (int i = 0; i < bytes.length && !output_failed;) {
         if (output_end == sig_atomic_t(sizeof output)) write_pending();
         const int room = int(sizeof output) - int(output_end);
         const int piece = bytes.length - i < room ? bytes.length - i : room;
-        for (int k = 0; k < piece; ++k) output[output_end + k] = bytes[i + k];
-        output_end = output_end + piece;
+        int kept = 0;
+        for (int k = 0; k < piece; ++k)
+            if (!terminal || keep_on_terminal(uint8_t(bytes[i + k]))) output[output_end + kept++] = bytes[i + k];
+        output_end = output_end + kept;
         i += piece;
     }
 }

@@ -49,7 +49,9 @@ void change_screen(Change change) {
 std::optional<host::TerminalPosition> terminal_cursor(int descriptor) {
     host::TerminalKeys* const keys = host::terminal_keys();
     int row, column;
-    if (!keys || !host::terminal_cursor_position(*keys, descriptor, row, column)) return std::nullopt;
+    // A terminal not taken raw would echo its answer, and hold it until Enter.
+    if (!keys || !host::terminal_taken_raw() || !host::terminal_cursor_position(*keys, descriptor, row, column))
+        return std::nullopt;
     return host::TerminalPosition{row, column};
 }
 
@@ -83,7 +85,10 @@ void host::finish_screen() { draw(true); }
 namespace bios {
 
 void set_cursor_shape(uint8_t start_line, uint8_t end_line) {
-    change_screen([&](pc::Video&, pc::DataArea& area) { pc::set_cursor_shape(area, {start_line, end_line}); });
+    change_screen([&](pc::Video&, pc::DataArea& area) {
+        pc::set_cursor_shape(area, {start_line, end_line});
+        host::note_cursor_shape_set(changes);
+    });
 }
 
 uint16_t cursor_shape() {

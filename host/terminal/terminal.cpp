@@ -58,6 +58,14 @@ bool same_settings(const termios& a, const termios& b) {
 
 bool foreground(int terminal) { return ::tcgetpgrp(terminal) == ::getpgrp(); }
 
+// A run whose output goes elsewhere (parven 1 | less) shares the terminal
+// with another program of its pipeline, which may save the terminal's
+// settings while the run has them changed and put those back when it ends.
+bool output_on_terminal() {
+    static const bool on_terminal = ::isatty(STDOUT_FILENO);
+    return on_terminal;
+}
+
 // Standard input when it is a terminal, else the controlling terminal; -1 for none.
 int terminal_descriptor() {
     if (::isatty(STDIN_FILENO)) return STDIN_FILENO;
@@ -120,11 +128,13 @@ void take_job_control() {
 
 // Changes the terminal to a mode; the settings are saved before the run's
 // first change. Nothing without a terminal or from the background, where the
-// terminal would stop the run with SIGTTOU.
+// terminal would stop the run with SIGTTOU; nothing but the descriptor when
+// standard output is not the terminal.
 int take_terminal(Mode wanted) {
     const int terminal = changed_terminal >= 0 ? int(changed_terminal) : terminal_descriptor();
     termios current;
     if (terminal < 0 || !foreground(terminal) || ::tcgetattr(terminal, &current) != 0) return -1;
+    if (!output_on_terminal()) return terminal;
     take_job_control();
     // The handlers see either the old state or the new one whole.
     const sigset_t blocked = handled_signals();
@@ -148,6 +158,8 @@ int take_terminal(Mode wanted) {
 void host::stop_echo() { take_terminal(echo_off); }
 
 int host::raw_input() { return take_terminal(raw); }
+
+bool host::terminal_taken_raw() { return mode == raw; }
 
 void host::set_terminal_handover(int descriptor, std::string_view leave, std::string_view come_back) {
     if (!leave.empty() || !come_back.empty()) take_job_control();

@@ -17,7 +17,13 @@ void stop_echo();
 // For reading keys: every byte as it comes, without echo, Ctrl-C and the
 // other control keys as keys rather than signals. The same terminal as
 // stop_echo's; its descriptor, or -1 when there is none (or from the background).
+// While standard output is not the terminal, neither changes the terminal's
+// settings: its keys come as its line discipline gives them (a line at
+// Enter, Ctrl-C as SIGINT).
 int raw_input();
+// Whether raw_input made the terminal raw: only then can the terminal's
+// answers to questions be read.
+bool terminal_taken_raw();
 
 // What the screen drawing writes on `descriptor` when the run gives the
 // terminal up before its end (a signal that ends or stops it): the cursor

@@ -92,17 +92,23 @@ struct Writer {
     }
 };
 
-// The cursor shown where it is in view, with its shape, else hidden.
-void show_cursor(Writer& w, TerminalView& view, const Picture& now, std::optional<TerminalPosition> at, bool move) {
-    const bool visible = style(now) != 0 && at.has_value();
-    if (visible && move) w.move(at->row, at->column);
-    if (!same_shape(view.shown, now) || visible != view.cursor_visible) {
+// The cursor's shape and visibility, where they changed or the run set the shape.
+void tell_cursor(Writer& w, TerminalView& view, const Picture& now, bool visible, bool shape_set) {
+    if (shape_set || !same_shape(view.shown, now) || visible != view.cursor_visible) {
         if (visible)
             w.out += "\x1b[" + std::to_string(style(now)) + " q\x1b[?25h";
         else
             w.out += "\x1b[?25l";
     }
     view.cursor_visible = visible;
+}
+
+// The cursor where it is in view (hidden or not, since the shell's prompt
+// comes where it is), shown there with its shape, else hidden.
+void show_cursor(Writer& w, TerminalView& view, const Picture& now, std::optional<TerminalPosition> at, bool move,
+                 bool shape_set) {
+    if (at && move) w.move(at->row, at->column);
+    tell_cursor(w, view, now, style(now) != 0 && at.has_value(), shape_set);
 }
 
 int rows_shown(const TerminalTraits& terminal) { return std::min(terminal.rows, pc::video_rows); }
@@ -172,7 +178,8 @@ void lines_update(Writer& w, TerminalView& view, const Picture& now, const Scree
     }
     w.normal_colours();
     const bool moved = !w.out.empty() || !same_cursor(view.shown, now) || view.offset != offset_before;
-    show_cursor(w, view, now, cursor_in_view(now, cursor_row(now.area) + view.offset, terminal), moved);
+    show_cursor(w, view, now, cursor_in_view(now, cursor_row(now.area) + view.offset, terminal), moved,
+                changes.shape_set);
 }
 
 void full_screen_update(Writer& w, TerminalView& view, const Picture& now, const ScreenChanges& changes,
@@ -210,15 +217,11 @@ void full_screen_update(Writer& w, TerminalView& view, const Picture& now, const
     w.normal_colours();
     if (run_ends) {
         move_below_picture(w, view, now);
-        const bool visible = style(now) != 0;
-        if (visible && (!view.cursor_visible || !same_shape(view.shown, now)))
-            w.out += "\x1b[" + std::to_string(style(now)) + " q\x1b[?25h";
-        if (!visible && view.cursor_visible) w.out += "\x1b[?25l";
-        view.cursor_visible = visible;
+        tell_cursor(w, view, now, style(now) != 0, changes.shape_set);
         return;
     }
     const bool moved = !w.out.empty() || !same_cursor(view.shown, now);
-    show_cursor(w, view, now, cursor_in_view(now, cursor_row(now.area) - top, terminal), moved);
+    show_cursor(w, view, now, cursor_in_view(now, cursor_row(now.area) - top, terminal), moved, changes.shape_set);
 }
 
 // A row's text from a column up to its last character that shows, or to the cursor on the cursor's row.
@@ -304,6 +307,8 @@ void note_window_scrolled(ScreenChanges& changes, const pc::DataArea& area, int 
 
 void note_screen_taken(ScreenChanges& changes) { changes.taken = true; }
 
+void note_cursor_shape_set(ScreenChanges& changes) { changes.shape_set = true; }
+
 bool screen_changed(const ScreenChanges& changes) { return changes.taken || changes.written.any(); }
 
 TerminalView view_of(const Picture& found) {
@@ -329,7 +334,7 @@ std::string screen_update(TerminalView& view, const Picture& now, ScreenChanges&
         lines_update(w, view, now, changes, at_cursor);
     } else {
         // Nothing written to draw on: the cursor's shape alone.
-        show_cursor(w, view, now, TerminalPosition{}, false);
+        show_cursor(w, view, now, TerminalPosition{}, false, changes.shape_set);
     }
     view.shown = now;
     view.drawn_on = terminal;

@@ -39,6 +39,9 @@ struct ScreenChanges {
     int scrolled = 0;   // rows the whole screen moved up
     bool taken = false; // a full-screen job
     int last_row = -1;  // the row written last
+    // The cursor's shape set: told to the terminal even when the PC held it
+    // already, since the terminal is not the PC's screen.
+    bool shape_set = false;
 };
 
 void note_cell_written(ScreenChanges& changes, int row, int column);
@@ -48,6 +51,7 @@ void note_window_scrolled(ScreenChanges& changes, const pc::DataArea& area, int 
                           int lines);
 // A mode set, or video memory written directly.
 void note_screen_taken(ScreenChanges& changes);
+void note_cursor_shape_set(ScreenChanges& changes);
 bool screen_changed(const ScreenChanges& changes);
 
 struct TerminalTraits {

@@ -63,7 +63,8 @@ TEST(TovrinCommandLine, ReadsEachForm) {
          "ABCDEFGHIJ\\ABCDEFGHIJ\\ABCDEFGHIJ\\ABCDEFGHIJ"},
         {"d dos.old", Job::invalid_path_character, 'D', -1, ""},
         {"d c:\\dos", Job::invalid_path_character, 'D', -1, ""},
-        {"d a/b", Job::invalid_path_character, 'D', -1, ""},
+        // On the host a slash separates names, as a backslash does; DOS refuses it.
+        {"d a/b", Job::disk, 'D', -1, "A/B"},
         {"d \"a\"", Job::invalid_path_character, 'D', -1, ""},
         {"d a=b", Job::invalid_path_character, 'D', -1, ""},
         {"d caf\xc3\xa9", Job::invalid_path_character, 'D', -1, ""},

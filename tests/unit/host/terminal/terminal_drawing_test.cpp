@@ -91,6 +91,31 @@ TEST(TerminalDrawing, ARunThatWritesNoCellSendsItsCursorShapeAlone) {
     EXPECT_EQ(run.draw(tall), "\x1b[?25l");
 }
 
+TEST(TerminalDrawing, AShapeSetIsToldEvenWhenThePcHeldItAlready) {
+    // A new terminal does not have the shape the emulated PC holds.
+    for (const bool run_ends : {false, true}) {
+        ScreenRun run;
+        pc::set_cursor_shape(run.now.area, {0, 7});
+        run.view = host::view_of(run.now);
+        pc::set_cursor_shape(run.now.area, {0, 7});
+        host::note_cursor_shape_set(run.changes);
+        EXPECT_EQ(run.draw(tall, std::nullopt, run_ends), "\x1b[2 q\x1b[?25h");
+        EXPECT_EQ(run.draw(tall, std::nullopt, run_ends), "") << "told once";
+    }
+}
+
+TEST(TerminalDrawing, AHiddenCursorStillLeavesTheTerminalsCursorBelowTheText) {
+    // The shell's prompt comes where the cursor is, on the line after a report.
+    for (const uint8_t start_line : {uint8_t(6), uint8_t(0x20)}) {
+        ScreenRun run;
+        pc::set_cursor_shape(run.now.area, {start_line, 7});
+        run.view = host::view_of(run.now);
+        run.write("Current $20\r\n");
+        const std::string sent = run.draw(tall, host::TerminalPosition{3, 0}, true);
+        EXPECT_EQ(sent.rfind("\x1b[4;1H\x1b[0mCurrent $20\x1b[5;1H", 0), 0u) << sent;
+    }
+}
+
 TEST(TerminalDrawing, TextAtTheCursorAppearsWhereTheTerminalsCursorIs) {
     ScreenRun run;
     run.write("Current $67\r\n");
