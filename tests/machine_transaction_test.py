@@ -88,6 +88,23 @@ def runs_at_once(machine, results):
               f"(all succeeded, outcome) were {outcomes}")
 
 
+QUEUE_REPEATS = 3
+
+
+def a_queue_of_256(machine, results):
+    """256 changes started at one moment, each to its own interrupt vector: each waits its turn and is stored."""
+    outcomes = []
+    for repeat in range(QUEUE_REPEATS):
+        machine.panel("reset")
+        wanted = {f"{n:02X}": f"{repeat + 1:04X}:{n * 0x101:04X}" for n in range(256)}
+        done = machine.at_once([("batkit", "vector", n, pointer) for n, pointer in wanted.items()])
+        refused = [errors for code, _, errors in done if code != 0 or errors]
+        lost = [n for n, pointer in wanted.items() if machine.panel("vector", n) != pointer]
+        outcomes.append((len(refused), len(lost), refused[:1]))
+    check(results, f"256 vectors set at once, {QUEUE_REPEATS} times: none refused, none lost",
+          all(refused == lost == 0 for refused, lost, _ in outcomes), f"(refused, lost, first refusal) {outcomes}")
+
+
 def monitors_beside_a_writer(machine, results):
     machine.panel("reset")
     monitors = [subprocess.Popen(machine.command("parven", "1"), env=machine.env, stdin=subprocess.PIPE,
@@ -192,6 +209,7 @@ def main():
         machine = Machine(bindir, os.path.join(work, "machine"))
         os.makedirs(machine.directory)
         runs_at_once(machine, results)
+        a_queue_of_256(machine, results)
         monitors_beside_a_writer(machine, results)
         held_lock(machine, results)
         key_wait_takes_keys_typed_meanwhile(machine, results, work)
