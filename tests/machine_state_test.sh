@@ -41,6 +41,8 @@ if command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; the
             "$(count_matching flock,nanosleep,clock_nanosleep 'EAGAIN|sleep' "$bin"/$change)"
     done
     check "a change takes the machine directory's lock once" 1 "$(count_matching flock LOCK_EX "$bin/zolma" C)"
+    # Each handler set in one call, none read back first: 20 handlers, SIGPIPE and SIGXFSZ ignored.
+    check "a look sets each signal's handler once" 22 "$(count_matching rt_sigaction . "$bin/kelvo")"
 else
     echo "skip the counted reads: strace cannot trace here"
 fi

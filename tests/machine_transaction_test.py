@@ -142,7 +142,7 @@ REFUSED_CHANGES = [("kelvo", "/S", "910405"), ("parven", "COM3=3E8"), ("parven",
 
 
 def held_lock(machine, results):
-    """Another run that keeps the lock: after the wait of two seconds each change is refused, and a look still works."""
+    """Another run that keeps the lock: after the wait of ten seconds each change is refused, and a look still works."""
     machine.panel("reset")
     machine.run("parven", "COM1=3F8")
     machine.run("parven", "/W")
@@ -157,14 +157,14 @@ def held_lock(machine, results):
     finally:
         os.close(directory)
     message = f": {machine.directory}: the change to the emulated PC cannot be stored " \
-              f"(another run holds the machine directory's lock)\n"
+              f"(another run has held the machine directory's lock for all of the 10 seconds waited)\n"
     for (program, *words), (code, _, errors) in zip(REFUSED_CHANGES, done):
         check(results, f"the lock held by another run: {program} {' '.join(words)} refused, exit 1",
               code == 1 and errors == program + message, f"exit code {code}, standard error {errors!r}")
     code, out, errors = done[-1]
     check(results, "the lock held by another run: a look still works", (code, out, errors) == (0, "F8\n", ""),
           f"{(code, out, errors)}")
-    check(results, "the lock held by another run: each waited about 2 s", 1.9 < waited < 10, f"{waited:.1f} s")
+    check(results, "the lock held by another run: each waited about 10 s", 9.9 < waited < 20, f"{waited:.1f} s")
     check(results, "the lock held by another run: the PC is as it was", pc_but_the_time(machine) == before)
 
 

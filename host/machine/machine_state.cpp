@@ -154,12 +154,12 @@ std::string store_working() {
 
 // A wait that watches the machine directory has the watch set up here, under
 // the lock; elsewhere it would only cost its setting up and taking down.
-bool end_transaction(bool watched) {
+bool end_transaction(bool watched, bool polling) {
     if (!store.in_transaction) return true;
     store.in_transaction = false;
     bool kept = true;
     const bool changed = !machine_config().directory.empty() && (store.reset || differ(store.working, store.stored));
-    store.quiet = !changed;
+    store.quiet = !changed && polling;
     if (changed) {
         store.unstored = store_working();
         if (store.unstored.empty()) {
@@ -200,7 +200,7 @@ void reset_machine_state() {
     store.reset = true;
 }
 
-bool end_machine_transaction(bool watched) { return end_transaction(watched); }
+bool end_machine_transaction(bool watched, bool polling) { return end_transaction(watched, polling); }
 
 int machine_change_descriptor() { return machine_watch_descriptor(); }
 
@@ -210,7 +210,7 @@ void note_machine_wait(bool changes_seen) {
 }
 
 bool end_machine_use() {
-    const bool kept = end_transaction(false);
+    const bool kept = end_transaction(false, false);
     store.ended = true;
     return kept;
 }

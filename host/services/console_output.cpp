@@ -1,5 +1,7 @@
 // Standard output and refusals, the end of a run, and the signals that end
 // it early.
+#include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -55,11 +57,20 @@ void write_pending() {
         output_failed = 1;
 }
 
-// A write may block (a pipe whose reader paused, a terminal stopped with
-// Ctrl-S): the run's transaction with the PC ends first, so that other runs
+// Whether the pending bytes go out without a wait: standard output has room
+// (a pipe has a free page, which takes a write of up to PIPE_BUF bytes whole;
+// a terminal not stopped with Ctrl-S; a file).
+bool written_at_once() {
+    if (output_end - output_begin > PIPE_BUF) return false;
+    pollfd standard_output = {STDOUT_FILENO, POLLOUT, 0};
+    return ::poll(&standard_output, 1, 0) == 1 && standard_output.revents == POLLOUT;
+}
+
+// A write that may block (a pipe whose reader paused, a terminal stopped with
+// Ctrl-S) ends the run's transaction with the PC first, so that other runs
 // use the PC meanwhile.
 void hand_back_and_write_pending() {
-    if (output_begin < output_end) host::hand_back_machine_for_output();
+    if (output_begin < output_end && !written_at_once()) host::hand_back_machine_for_output();
     write_pending();
 }
 

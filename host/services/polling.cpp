@@ -32,8 +32,8 @@ bool input_ended(int descriptor, short events) {
     return waiting == 0 && (events & (POLLIN | POLLHUP));
 }
 
-void end_transaction_or_run(bool watched) {
-    if (host::end_machine_transaction(watched)) return;
+void end_transaction_or_run(bool watched, bool polling = true) {
+    if (host::end_machine_transaction(watched, polling)) return;
     dos::flush_standard_output();
     host::report_unstored_change();
     dos::terminate(exit_refused);
@@ -45,7 +45,7 @@ void host::hand_back_machine() { end_transaction_or_run(false); }
 
 // A polling loop's output comes just before its wait, so its transaction
 // ends there, and the machine directory's watch is set up then.
-void host::hand_back_machine_for_output() { end_transaction_or_run(waited); }
+void host::hand_back_machine_for_output() { end_transaction_or_run(waited, waited); }
 
 // The machine's changes are watched too: a change made meanwhile is noted
 // (and the sleep goes on), so that a pass without one costs nothing.
