@@ -221,8 +221,10 @@ void report_unstored_change() {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, store.unstored.c_str());
 }
 
+// The lock goes with the descriptor: unlocked here it would be let go for a
+// parent process that shares it too.
 void forget_machine_state() {
-    let_lock_go();
+    if (store.locked) defer_stops(SIG_UNBLOCK);
     close_kept_file(store.file);
     forget_machine_watch();
     forget_machine_directory();
