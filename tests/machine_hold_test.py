@@ -81,6 +81,35 @@ def blocked_output_holds_nothing(machine, results):
               f"exit {done.returncode} after {seconds:.2f} s, {done.stderr!r}, vector {stored}")
 
 
+def child_asked_outside_the_lock(machine, results, work):
+    """A run's first use of a UART wired to a device asks the device in a child: never while it holds the lock."""
+    if not shutil.which("strace") or subprocess.run(["strace", "-qq", "-o", "/dev/null", "true"]).returncode != 0:
+        print("skip the child outside the lock: strace cannot trace here")
+        return
+    ini = os.path.join(machine.directory, "machine.ini")
+    controller, device = os.openpty()
+    with open(ini, "w") as file:
+        file.write(f"[serial]\n3F8 = 16550 {os.ttyname(device)}\n")
+    trace = os.path.join(work, "child.trace")
+    subprocess.run(["strace", "-f", "-qq", "-e", "trace=flock,clone,clone3,fork,vfork", "-o", trace] +
+                   machine.command("parven"), env=machine.env, stdin=subprocess.DEVNULL, capture_output=True)
+    os.remove(ini)
+    os.close(controller)
+    os.close(device)
+    held, children, under_lock = False, 0, 0
+    with open(trace) as calls:
+        for call in calls:
+            if "LOCK_EX" in call:
+                held = True
+            elif "LOCK_UN" in call:
+                held = False
+            elif "clone" in call or "fork(" in call:
+                children += 1
+                under_lock += held
+    check(results, "a device wired to a UART is asked in a child while the run holds no lock",
+          children >= 1 and under_lock == 0, f"{children} children, {under_lock} under the lock")
+
+
 def process_state(pid):
     with open(f"/proc/{pid}/stat") as stat:
         return stat.read().rsplit(")", 1)[1].split()[0]
@@ -244,6 +273,7 @@ def main():
         os.makedirs(machine.directory)
         blocked_output_holds_nothing(machine, results)
         stop_waits_for_the_store(machine, results)
+        child_asked_outside_the_lock(machine, results, work)
         pause_among_writers(machine, results)
         machine_ini_changed_meanwhile(machine, results)
         moved_machine_directory(machine, results, work)
