@@ -71,7 +71,7 @@ constexpr off_t largest_ini_file = off_t(64) << 20;
 // The identity of machine.ini as last read: a transaction that finds another
 // reads it again.
 FileIdentity ini_identity;
-bool ini_just_read = false;
+bool ini_looked_at_again = false;
 
 // The machine directory as the run opened it: machine.ini is read through
 // it, so that a directory put in its place mid-run is never mixed with it.
@@ -86,7 +86,6 @@ int directory_descriptor(const std::string& directory) {
 // but cannot be read, or is no regular file, ends the run.
 bool read_ini_file(int directory, const std::string& file, std::string& text) {
     ini_identity = identity_of(directory, "machine.ini", true);
-    ini_just_read = true;
     const int descriptor = ::openat(directory, "machine.ini", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0 && errno == ENOENT) return false;
     if (descriptor < 0) refuse(quotable(file, file.size()) + ": cannot be read (" + std::strerror(errno) + ")");
@@ -138,8 +137,8 @@ void load_machine_config() {
 }
 
 bool machine_ini_changed() {
-    // Just read: the first transaction of a run comes at once.
-    if (std::exchange(ini_just_read, false)) return false;
+    // Read at start: the run's first transaction comes at once.
+    if (!std::exchange(ini_looked_at_again, true)) return false;
     const std::string& directory = machine_config().directory;
     return !directory.empty() && identity_of(directory_descriptor(directory), "machine.ini", true) != ini_identity;
 }
