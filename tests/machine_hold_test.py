@@ -19,7 +19,7 @@ import threading
 import time
 
 from machine_transaction_test import Machine
-from zolma_terminal_test import check
+from zolma_terminal_test import Pane, check
 
 REPEATS = 3
 NOBODY = 65534
@@ -108,6 +108,28 @@ def child_asked_outside_the_lock(machine, results, work):
                 under_lock += held
     check(results, "a device wired to a UART is asked in a child while the run holds no lock",
           children >= 1 and under_lock == 0, f"{children} children, {under_lock} under the lock")
+
+
+def stopped_terminal_holds_nothing(machine, results, work):
+    """Output to a terminal stopped with Ctrl-S blocks: the run's change is stored and another's goes in at once."""
+    if not shutil.which("tmux"):
+        print("skip the stopped terminal: no tmux")
+        return
+    for run in [("kelvo",), ("zolma", "/7")]:
+        machine.panel("reset")
+        program = " ".join(machine.command(*run))
+        with Pane("stopped", f"stty ixon; read go; {program}; echo exit=$?; exec sleep 60", work,
+                  machine=os.path.basename(machine.directory)) as pane:
+            time.sleep(0.3)
+            pane.keys("C-s", "Enter")
+            time.sleep(0.5)
+            done, seconds = timed(machine, "batkit", "pic", "00")
+            # Output going again; the key-code display ends at Esc.
+            pane.keys("C-q", "Escape")
+            ended = pane.wait_for("exit=0")
+        check(results, f"{' '.join(run)} on a terminal stopped with Ctrl-S: another run's change is stored at once",
+              done.returncode == 0 and seconds < 1.5 and ended and machine.panel("pic") == "00",
+              f"exit {done.returncode} after {seconds:.2f} s, {done.stderr!r}; {pane.text()}")
 
 
 def process_state(pid):
@@ -274,6 +296,7 @@ def main():
         blocked_output_holds_nothing(machine, results)
         stop_waits_for_the_store(machine, results)
         child_asked_outside_the_lock(machine, results, work)
+        stopped_terminal_holds_nothing(machine, results, work)
         pause_among_writers(machine, results)
         machine_ini_changed_meanwhile(machine, results)
         moved_machine_directory(machine, results, work)
