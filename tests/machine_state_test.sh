@@ -41,6 +41,11 @@ if command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; the
             "$(count_matching flock,nanosleep,clock_nanosleep 'EAGAIN|sleep' "$bin"/$change)"
     done
     check "a change takes the machine directory's lock once" 1 "$(count_matching flock LOCK_EX "$bin/zolma" C)"
+    # Each handler set in one call, none read back first: 20 handlers, SIGPIPE and SIGXFSZ ignored, while
+    # the signals are blocked (a sanitizer's own handlers come outside that).
+    strace -qq -e trace=rt_sigaction,rt_sigprocmask -o "$dir/trace" "$bin/kelvo" >/dev/null 2>&1
+    check "a look sets each signal's handler once" 22 \
+        "$(sed -n '/SIG_BLOCK, \[HUP/,/SIG_SETMASK/p' "$dir/trace" | grep -c rt_sigaction)"
 else
     echo "skip the counted reads: strace cannot trace here"
 fi

@@ -88,6 +88,23 @@ def runs_at_once(machine, results):
               f"(all succeeded, outcome) were {outcomes}")
 
 
+QUEUE_REPEATS = 3
+
+
+def a_queue_of_256(machine, results):
+    """256 changes started at one moment, each to its own interrupt vector: each waits its turn and is stored."""
+    outcomes = []
+    for repeat in range(QUEUE_REPEATS):
+        machine.panel("reset")
+        wanted = {f"{n:02X}": f"{repeat + 1:04X}:{n * 0x101:04X}" for n in range(256)}
+        done = machine.at_once([("batkit", "vector", n, pointer) for n, pointer in wanted.items()])
+        refused = [errors for code, _, errors in done if code != 0 or errors]
+        lost = [n for n, pointer in wanted.items() if machine.panel("vector", n) != pointer]
+        outcomes.append((len(refused), len(lost), refused[:1]))
+    check(results, f"256 vectors set at once, {QUEUE_REPEATS} times: none refused, none lost",
+          all(refused == lost == 0 for refused, lost, _ in outcomes), f"(refused, lost, first refusal) {outcomes}")
+
+
 def monitors_beside_a_writer(machine, results):
     machine.panel("reset")
     monitors = [subprocess.Popen(machine.command("parven", "1"), env=machine.env, stdin=subprocess.PIPE,
@@ -125,7 +142,7 @@ REFUSED_CHANGES = [("kelvo", "/S", "910405"), ("parven", "COM3=3E8"), ("parven",
 
 
 def held_lock(machine, results):
-    """Another run that keeps the lock: after the wait of two seconds each change is refused, and a look still works."""
+    """Another run that keeps the lock: after the wait of ten seconds each change is refused, and a look still works."""
     machine.panel("reset")
     machine.run("parven", "COM1=3F8")
     machine.run("parven", "/W")
@@ -140,14 +157,14 @@ def held_lock(machine, results):
     finally:
         os.close(directory)
     message = f": {machine.directory}: the change to the emulated PC cannot be stored " \
-              f"(another run holds the machine directory's lock)\n"
+              f"(another run has held the machine directory's lock for all of the 10 seconds waited)\n"
     for (program, *words), (code, _, errors) in zip(REFUSED_CHANGES, done):
         check(results, f"the lock held by another run: {program} {' '.join(words)} refused, exit 1",
               code == 1 and errors == program + message, f"exit code {code}, standard error {errors!r}")
     code, out, errors = done[-1]
     check(results, "the lock held by another run: a look still works", (code, out, errors) == (0, "F8\n", ""),
           f"{(code, out, errors)}")
-    check(results, "the lock held by another run: each waited about 2 s", 1.9 < waited < 10, f"{waited:.1f} s")
+    check(results, "the lock held by another run: each waited about 10 s", 9.9 < waited < 20, f"{waited:.1f} s")
     check(results, "the lock held by another run: the PC is as it was", pc_but_the_time(machine) == before)
 
 
@@ -192,6 +209,7 @@ def main():
         machine = Machine(bindir, os.path.join(work, "machine"))
         os.makedirs(machine.directory)
         runs_at_once(machine, results)
+        a_queue_of_256(machine, results)
         monitors_beside_a_writer(machine, results)
         held_lock(machine, results)
         key_wait_takes_keys_typed_meanwhile(machine, results, work)

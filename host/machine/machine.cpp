@@ -1,7 +1,6 @@
 #include "machine.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,14 +10,20 @@
 #include <cstring>
 #include <utility>
 
+#include "../../common/services.h"
 #include "machine_ini.h"
+#include "state_file.h"
+#include "state_lock.h"
+#include "../system/password_database.h"
 
 namespace host {
 namespace {
 
 
-// Named after the program that refuses, as Unix tools name themselves.
+// Named after the program that refuses, as Unix tools name themselves; after
+// the output so far, as the configuration is read when the run first needs it.
 [[noreturn]] void refuse(const std::string& what) {
+    dos::flush_standard_output();
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what.c_str());
     std::exit(1);
 }
@@ -41,13 +46,14 @@ bool is_directory(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// As mkdir -p: each missing directory on the way, then the path itself. A
-// failure names the directory that could not be made, and why.
+// As mkdir -p: each missing directory on the way, then the path itself,
+// private (as ~/.ssh is): another user can neither read the PC nor hold its
+// lock. A failure names the directory that could not be made, and why.
 void make_directory_with_parents(const std::string& path) {
     if (is_directory(path)) return;
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string step = path.substr(0, slash);
-        const int failure = ::mkdir(step.c_str(), 0777) == 0 ? 0 : errno;
+        const int failure = ::mkdir(step.c_str(), 0700) == 0 ? 0 : errno;
         if (failure != 0 && (failure != EEXIST || !is_directory(step))) {
             const std::string cause = std::strerror(failure == EEXIST ? ENOTDIR : failure);
             refuse(quotable(path, path.size()) + ": the machine directory cannot be created (" +
@@ -62,10 +68,25 @@ void make_directory_with_parents(const std::string& path) {
 // of gigabytes) would only keep the run reading.
 constexpr off_t largest_ini_file = off_t(64) << 20;
 
+// The identity of machine.ini as last read: a transaction that finds another
+// reads it again.
+FileIdentity ini_identity;
+bool ini_looked_at_again = false;
+
+// The machine directory as the run opened it: machine.ini is read through
+// it, so that a directory put in its place mid-run is never mixed with it.
+int directory_descriptor(const std::string& directory) {
+    if (const int error = open_machine_directory(directory); error != 0)
+        refuse(quotable(directory, directory.size()) + ": the machine directory cannot be opened (" +
+               std::strerror(error) + ")" + choose_another);
+    return machine_directory_descriptor();
+}
+
 // The text of machine.ini; false when there is none. A file that is there
 // but cannot be read, or is no regular file, ends the run.
-bool read_ini_file(const std::string& file, std::string& text) {
-    const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+bool read_ini_file(int directory, const std::string& file, std::string& text) {
+    ini_identity = identity_of(directory, "machine.ini", true);
+    const int descriptor = ::openat(directory, "machine.ini", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0 && errno == ENOENT) return false;
     if (descriptor < 0) refuse(quotable(file, file.size()) + ": cannot be read (" + std::strerror(errno) + ")");
     struct stat status;
@@ -88,23 +109,11 @@ bool read_ini_file(const std::string& file, std::string& text) {
 
 }  // namespace
 
-// The password database as /etc/passwd holds it: the programs are linked
-// statically, and a static program cannot load the system's NSS modules safely.
 std::string home_directory() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
-    FILE* database = std::fopen("/etc/passwd", "re");
-    if (!database) return "";
-    std::string home;
-    char buffer[4096];
-    passwd entry;
-    passwd* found;
-    while (::fgetpwent_r(database, &entry, buffer, sizeof buffer, &found) == 0)
-        if (entry.pw_uid == ::getuid()) {
-            home = entry.pw_dir;
-            break;
-        }
-    std::fclose(database);
-    return home == "/" ? "" : home;
+    PasswordEntry entry;
+    if (!password_entry(::getuid(), entry) || entry.home == "/") return "";
+    return entry.home;
 }
 
 void load_machine_config() {
@@ -120,10 +129,18 @@ void load_machine_config() {
     std::string text;
     int line;
     IniProblem problem;
-    if (read_ini_file(file, text) && !read_machine_ini(text, config, line, problem))
+    if (read_ini_file(directory_descriptor(config.directory), file, text) &&
+        !read_machine_ini(text, config, line, problem))
         refuse(quotable(file, file.size()) + ", line " + std::to_string(line) + ": " + problem);
     if (config.drive_root[2] == default_drive_c) ::mkdir(default_drive_c.c_str(), 0777);
     set_machine_config(std::move(config));
+}
+
+bool machine_ini_changed() {
+    // Read at start: the run's first transaction comes at once.
+    if (!std::exchange(ini_looked_at_again, true)) return false;
+    const std::string& directory = machine_config().directory;
+    return !directory.empty() && identity_of(directory_descriptor(directory), "machine.ini", true) != ini_identity;
 }
 
 }  // namespace host

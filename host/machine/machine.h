@@ -12,6 +12,10 @@ namespace host {
 // exit code 1. Only a missing machine.ini means all defaults.
 void load_machine_config();
 
+// Whether machine.ini is another file, or was changed, since it was read:
+// one stat through the machine directory's descriptor.
+bool machine_ini_changed();
+
 // $HOME, or when it is unset or empty the user's home in the password
 // database; empty when there is none (a home of "/" counts as none).
 std::string home_directory();

@@ -2,14 +2,25 @@
 
 #include <utility>
 
+#include "machine.h"
+
 namespace host {
 namespace {
 
 MachineConfig config;
+bool load_when_needed = false;
 
 }  // namespace
 
-const MachineConfig& machine_config() { return config; }
+const MachineConfig& machine_config() {
+    if (load_when_needed) {
+        load_when_needed = false;
+        load_machine_config();
+    }
+    return config;
+}
+
+void load_machine_config_when_needed() { load_when_needed = true; }
 
 void set_machine_config(MachineConfig given) { config = std::move(given); }
 

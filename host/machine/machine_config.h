@@ -32,6 +32,9 @@ struct MachineConfig {
 // Until load_machine_config, every default and no machine directory: the PC
 // is its power-on state in memory, never read or written (the help screens).
 const MachineConfig& machine_config();
+// load_machine_config (machine.h) when the run first needs its PC, so that a
+// run that needs none never touches the machine directory.
+void load_machine_config_when_needed();
 void set_machine_config(MachineConfig config);
 
 // The device machine.ini's [serial] wires to the UART at `base`; null for none.

@@ -1,6 +1,7 @@
 #include "machine_state.h"
 
 #include <fcntl.h>
+#include <signal.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "state_format.h"
 #include "state_lock.h"
 #include "state_watch.h"
+#include "uart_wiring.h"
 
 namespace host {
 namespace {
@@ -54,9 +56,30 @@ const char* state_name() { return machine_directory_descriptor() >= 0 ? "state" 
 
 bool file_unchanged() { return store.read && identity_of(state_directory(), state_name()) == store.file.identity; }
 
+// A job-control stop (Ctrl-Z, a background run's terminal access) waits
+// while the run holds the lock, and comes as the transaction ends: a stopped
+// run never keeps the PC from the others, and takes it afresh when it goes on.
+void defer_stops(int how) {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&stops, stop);
+    ::sigprocmask(how, &stops, nullptr);
+}
+
 bool take_lock() {
-    if (store.lock_error == 0) store.lock_error = lock_machine_directory(machine_config().directory);
-    return store.locked = store.lock_error == 0;
+    if (store.lock_error != 0) return false;
+    defer_stops(SIG_BLOCK);
+    store.lock_error = lock_machine_directory(machine_config().directory);
+    store.locked = store.lock_error == 0;
+    if (!store.locked) defer_stops(SIG_UNBLOCK);
+    return store.locked;
+}
+
+void let_lock_go() {
+    if (!store.locked) return;
+    unlock_machine_directory();
+    store.locked = false;
+    defer_stops(SIG_UNBLOCK);
 }
 
 bool differ(const MachineState& a, const MachineState& b) { return std::memcmp(&a, &b, sizeof a) != 0; }
@@ -76,6 +99,18 @@ void read_latest() {
     store.read = true;
 }
 
+// A run that began before machine.ini changed goes on under the new one: its
+// hardware as the state's, its devices wired afresh, the state read again
+// and so fitted to it; it never stores hardware of the configuration it
+// started with. What the new machine.ini changes is powered on by the first
+// run that sees it and stored, so later ones find it done.
+void reconfigure() {
+    load_machine_config();
+    forget_wired_devices();
+    store.read = false;
+    store.quiet = false;
+}
+
 // A polling loop's pass on a state that nobody changed since the last one,
 // which changed nothing, changes nothing either, as long as no real device
 // brings changes from outside: it looks without the lock, at the cost of a
@@ -89,6 +124,7 @@ void begin_transaction() {
     }
     const bool wait_quiet = store.wait_quiet;
     store.wait_quiet = false;
+    if (!wait_quiet && machine_ini_changed()) reconfigure();
     store.looking = store.quiet && machine_config().serial_devices.empty() && (wait_quiet || file_unchanged());
     if (store.looking) return;
     take_lock();
@@ -106,7 +142,9 @@ std::string store_working() {
     const std::string& directory = machine_config().directory;
     if (store.looking && take_lock() && !file_unchanged())
         return cannot_store(state_path(), "another run changed it meanwhile");
-    if (store.lock_error == EWOULDBLOCK) return cannot_store(directory, "another run holds the machine directory's lock");
+    if (store.lock_error == EWOULDBLOCK)
+        return cannot_store(directory, lock_holder() + " has held the machine directory's lock for all of the " +
+                                           std::to_string(lock_wait_seconds) + " seconds waited");
     if (store.lock_error != 0)
         return cannot_store(directory, std::string("the machine directory cannot be locked: ") + std::strerror(store.lock_error));
     if (store.newer) return cannot_store(state_path(), "it was written by a newer version");
@@ -116,12 +154,12 @@ std::string store_working() {
 
 // A wait that watches the machine directory has the watch set up here, under
 // the lock; elsewhere it would only cost its setting up and taking down.
-bool end_transaction(bool watched) {
+bool end_transaction(bool watched, bool polling) {
     if (!store.in_transaction) return true;
     store.in_transaction = false;
     bool kept = true;
     const bool changed = !machine_config().directory.empty() && (store.reset || differ(store.working, store.stored));
-    store.quiet = !changed;
+    store.quiet = !changed && polling;
     if (changed) {
         store.unstored = store_working();
         if (store.unstored.empty()) {
@@ -136,11 +174,8 @@ bool end_transaction(bool watched) {
         }
     }
     store.reset = false;
-    if (store.locked) {
-        if (watched) watch_machine_directory(machine_config().directory);
-        unlock_machine_directory();
-    }
-    store.locked = false;
+    if (store.locked && watched) watch_machine_directory(machine_directory_descriptor());
+    let_lock_go();
     return kept;
 }
 
@@ -165,7 +200,7 @@ void reset_machine_state() {
     store.reset = true;
 }
 
-bool end_machine_transaction(bool watched) { return end_transaction(watched); }
+bool end_machine_transaction(bool watched, bool polling) { return end_transaction(watched, polling); }
 
 int machine_change_descriptor() { return machine_watch_descriptor(); }
 
@@ -175,7 +210,7 @@ void note_machine_wait(bool changes_seen) {
 }
 
 bool end_machine_use() {
-    const bool kept = end_transaction(false);
+    const bool kept = end_transaction(false, false);
     store.ended = true;
     return kept;
 }
@@ -186,7 +221,10 @@ void report_unstored_change() {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, store.unstored.c_str());
 }
 
+// The lock goes with the descriptor: unlocked here it would be let go for a
+// parent process that shares it too.
 void forget_machine_state() {
+    if (store.locked) defer_stops(SIG_UNBLOCK);
     close_kept_file(store.file);
     forget_machine_watch();
     forget_machine_directory();

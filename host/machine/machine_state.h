@@ -33,11 +33,13 @@ void keep_up_machine_state(const std::function<void(MachineState&)>& change);
 void reset_machine_state();
 
 // Ends the transaction: the state written back if it changed, the lock let
-// go (`watched`: the wait that follows watches machine_change_descriptor()).
+// go (`watched`: the wait that follows watches machine_change_descriptor();
+// `polling`: a pass of a polling loop ends, so that the next, on a state
+// nobody changed, may look without the lock).
 // False when a change of the run's own could not be stored (no lock, a write
 // that failed, a state of a newer version): then the run is to end, saying
 // why. What earlier transactions stored stays.
-bool end_machine_transaction(bool watched = false);
+bool end_machine_transaction(bool watched = false, bool polling = true);
 // The same at the end of the run: later looks see the last state, and
 // nothing more is stored.
 bool end_machine_use();

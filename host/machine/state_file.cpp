@@ -21,9 +21,10 @@ FileIdentity identity_from(const struct stat& status) {
 
 }  // namespace
 
-FileIdentity identity_of(int directory, const char* name) {
+FileIdentity identity_of(int directory, const char* name, bool follow_link) {
     struct stat status;
-    return ::fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) == 0 ? identity_from(status) : FileIdentity{};
+    return ::fstatat(directory, name, &status, follow_link ? 0 : AT_SYMLINK_NOFOLLOW) == 0 ? identity_from(status)
+                                                                                          : FileIdentity{};
 }
 
 bool read_regular_file(int directory, const char* name, size_t limit, std::string& bytes, KeptFile& kept) {

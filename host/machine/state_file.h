@@ -21,9 +21,9 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-// The identity of what `name` (a link itself, unfollowed) names in `directory` (a
+// The identity of what `name` (a link itself, unless `follow_link`) names in `directory` (a
 // descriptor, or AT_FDCWD for a name relative to the working directory or absolute).
-FileIdentity identity_of(int directory, const char* name);
+FileIdentity identity_of(int directory, const char* name, bool follow_link = false);
 
 // A file read and kept open. While it is open its inode number cannot be
 // given to another file, so a path whose identity equals `identity` still

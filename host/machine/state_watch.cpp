@@ -3,6 +3,8 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <string>
+
 namespace host {
 namespace {
 
@@ -14,10 +16,12 @@ constexpr uint32_t watched_events = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_M
 
 }  // namespace
 
-void watch_machine_directory(const std::string& directory) {
-    if (watch_descriptor >= 0) return;
+// inotify takes a path only: the descriptor's name in /proc, a link to the directory itself.
+void watch_machine_directory(int directory) {
+    if (watch_descriptor >= 0 || directory < 0) return;
     watch_descriptor = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch_descriptor >= 0 && ::inotify_add_watch(watch_descriptor, directory.c_str(), watched_events) < 0)
+    const std::string opened = "/proc/self/fd/" + std::to_string(directory);
+    if (watch_descriptor >= 0 && ::inotify_add_watch(watch_descriptor, opened.c_str(), watched_events) < 0)
         forget_machine_watch();
 }
 

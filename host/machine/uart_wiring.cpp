@@ -12,6 +12,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "../../common/services.h"
 #include "../../common/text.h"
@@ -192,12 +193,43 @@ WiredDevice* device_at(uint16_t base) {
     return nullptr;
 }
 
+// What ask_wired_device learnt of a device not yet opened: device_absence's answer.
+struct Answer {
+    uint16_t base;
+    std::string absence;
+};
+std::vector<Answer> answers;
+
+const Answer* answer_for(uint16_t base) {
+    for (const Answer& answer : answers)
+        if (answer.base == base) return &answer;
+    return nullptr;
+}
+
+// The device machine.ini wires to the UART whose registers may hold `port`.
+const SerialDevice* device_for_port(uint16_t port) {
+    for (const SerialDevice& device : machine_config().serial_devices)
+        if (port >= device.base && port < device.base + 8) return &device;
+    return nullptr;
+}
+
 }  // namespace
+
+bool wired_device_unasked(uint16_t port) {
+    const SerialDevice* device = device_for_port(port);
+    return device && !device_at(device->base) && !answer_for(device->base);
+}
+
+void ask_wired_device(uint16_t port) {
+    if (const SerialDevice* device = device_for_port(port); device && !answer_for(device->base))
+        answers.push_back({device->base, device_absence(device->path)});
+}
 
 pc::FarEnd* wired_device(uint16_t base, const std::string& path, const pc::Uart& uart) {
     WiredDevice* device = device_at(base);
     if (!device) {
-        std::string absence = device_absence(path);
+        const Answer* answer = answer_for(base);
+        std::string absence = answer ? answer->absence : device_absence(path);
         int descriptor = -1;
         if (absence.empty() && (descriptor = open_device(path)) < 0) absence = cannot_be_opened(path, errno);
         if (descriptor < 0) announce_absence(base, absence);
@@ -215,6 +247,7 @@ void forget_wired_devices() {
     for (const WiredDevice& device : wired_devices)
         if (device.descriptor >= 0) ::close(device.descriptor);
     wired_devices.clear();
+    answers.clear();
 }
 
 }  // namespace host

@@ -25,6 +25,12 @@ std::string device_absence(const std::string& path);
 // opened or does not answer; that is said once, on standard error.
 pc::FarEnd* wired_device(uint16_t base, const std::string& path, const pc::Uart& uart);
 
+// Whether the device wired to the UART that may hold `port` has yet to be
+// asked in this run; and asking it (device_absence), so that its child
+// process comes before the run takes the PC, not while it holds it.
+bool wired_device_unasked(uint16_t port);
+void ask_wired_device(uint16_t port);
+
 // Closes every device opened, as the end of a run does.
 void forget_wired_devices();
 

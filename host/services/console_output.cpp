@@ -1,5 +1,7 @@
 // Standard output and refusals, the end of a run, and the signals that end
 // it early.
+#include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 
 #include "../../common/frame.h"
 #include "../../common/services.h"
+#include "polling.h"
 #include "start_up.h"
 #include "../machine/machine_state.h"
 #include "video_bios.h"
@@ -54,6 +57,23 @@ void write_pending() {
         output_failed = 1;
 }
 
+// Whether the pending bytes go out without a wait: standard output has room
+// (a pipe has a free page, which takes a write of up to PIPE_BUF bytes whole;
+// a terminal not stopped with Ctrl-S; a file).
+bool written_at_once() {
+    if (output_end - output_begin > PIPE_BUF) return false;
+    pollfd standard_output = {STDOUT_FILENO, POLLOUT, 0};
+    return ::poll(&standard_output, 1, 0) == 1 && standard_output.revents == POLLOUT;
+}
+
+// A write that may block (a pipe whose reader paused, a terminal stopped with
+// Ctrl-S) ends the run's transaction with the PC first, so that other runs
+// use the PC meanwhile.
+void hand_back_and_write_pending() {
+    if (output_begin < output_end && !written_at_once()) host::hand_back_machine_for_output();
+    write_pending();
+}
+
 // Signals that end a run as the shell expects: the pending output written, the
 // terminal put back, then the run ends by the same signal, so that the shell
 // sees it (status 128 + n) and a script stops, as Ctrl-C stops DOS's batch.
@@ -93,9 +113,13 @@ void end_by_fault(int signal_number, siginfo_t* info, void*) {
     }
 }
 
-// A run started with a signal ignored (SIGINT in the background) keeps it ignored, as the shell intends.
-bool inherited_ignored(int signal_number, struct sigaction& inherited) {
-    return sigaction(signal_number, nullptr, &inherited) != 0 || inherited.sa_handler == SIG_IGN;
+// Sets the handler, one call a signal; a run started with the signal
+// ignored (SIGINT in the background) keeps it ignored, as the shell intends.
+// The signals are blocked meanwhile, so that none comes to a handler set
+// only for the moment.
+void handle_unless_ignored(int signal_number, const struct sigaction& action, struct sigaction& inherited) {
+    if (sigaction(signal_number, &action, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+        sigaction(signal_number, &inherited, nullptr);
 }
 
 }  // namespace
@@ -105,25 +129,22 @@ void host::install_break_handling() {
     sigemptyset(&during_handler);
     for (const int other : ending_signals) sigaddset(&during_handler, other);
     for (const int other : {SIGTSTP, SIGCONT}) sigaddset(&during_handler, other);
-    for (const int signal_number : ending_signals) {
-        struct sigaction inherited;
-        if (inherited_ignored(signal_number, inherited)) continue;
-        struct sigaction action = {};
-        action.sa_handler = end_by_signal;
-        action.sa_mask = during_handler;
-        sigaction(signal_number, &action, nullptr);
-    }
-    for (size_t i = 0; i < std::size(fault_signals); ++i) {
-        if (inherited_ignored(fault_signals[i], before_faults[i])) continue;
-        struct sigaction action = {};
-        action.sa_sigaction = end_by_fault;
-        action.sa_flags = SA_SIGINFO;
-        action.sa_mask = during_handler;
-        sigaction(fault_signals[i], &action, nullptr);
-    }
+    sigset_t before;
+    ::sigprocmask(SIG_BLOCK, &during_handler, &before);
+    struct sigaction ending = {};
+    ending.sa_handler = end_by_signal;
+    ending.sa_mask = during_handler;
+    struct sigaction inherited;
+    for (const int signal_number : ending_signals) handle_unless_ignored(signal_number, ending, inherited);
+    struct sigaction fault = {};
+    fault.sa_sigaction = end_by_fault;
+    fault.sa_flags = SA_SIGINFO;
+    fault.sa_mask = during_handler;
+    for (size_t i = 0; i < std::size(fault_signals); ++i) handle_unless_ignored(fault_signals[i], fault, before_faults[i]);
     // A closed pipe or a file size limit is a failed write, like a full disk.
     signal(SIGPIPE, SIG_IGN);
     signal(SIGXFSZ, SIG_IGN);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void host::leave_break_handling() {
@@ -145,7 +166,7 @@ namespace dos {
 void write_standard_output(Text bytes) {
     const bool terminal = output_to_terminal();
     for (int i = 0; i < bytes.length && !output_failed;) {
-        if (output_end == sig_atomic_t(sizeof output)) write_pending();
+        if (output_end == sig_atomic_t(sizeof output)) hand_back_and_write_pending();
         const int room = int(sizeof output) - int(output_end);
         const int piece = bytes.length - i < room ? bytes.length - i : room;
         int kept = 0;
@@ -156,7 +177,7 @@ void write_standard_output(Text bytes) {
     }
 }
 
-void flush_standard_output() { write_pending(); }
+void flush_standard_output() { hand_back_and_write_pending(); }
 
 bool standard_output_failed() { return output_failed; }
 
@@ -165,7 +186,7 @@ Text line_end() { return "\n"; }
 // The refused word is echoed as typed, except that a control byte is shown
 // as \xHH: no argument may send an escape sequence to the terminal.
 void write_refusal(Text line) {
-    write_pending();
+    hand_back_and_write_pending();
     constexpr int longest_line = 255;
     char bytes[4 * longest_line + 1];
     int length = 0;
@@ -186,11 +207,13 @@ void write_refusal(Text line) {
 
 bool ends_directory_part(char c) { return c == '\\' || c == ':' || c == '/'; }
 
-// A change to the emulated PC that cannot be stored is a failure, said after the output.
+// The state is stored before the output and the screen are written, which
+// may block; a change that cannot be stored is a failure, said after them.
 void terminate(int exit_code) {
+    const bool kept = host::end_machine_use();
     write_pending();
     host::finish_screen();
-    if (!host::end_machine_use()) {
+    if (!kept) {
         host::report_unstored_change();
         exit_code = exit_refused;
     }
@@ -200,9 +223,10 @@ void terminate(int exit_code) {
 
 // Through the SIGINT handler, as a Ctrl-C would; a run that ignores SIGINT ends all the same.
 void end_by_break() {
+    const bool kept = host::end_machine_use();
     host::finish_screen();
     write_pending();
-    if (!host::end_machine_use()) host::report_unstored_change();
+    if (!kept) host::report_unstored_change();
     ::raise(SIGINT);
     terminate(exit_broken_off);
 }

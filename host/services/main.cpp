@@ -6,8 +6,9 @@
 int main(int argc, char** argv) {
     host::install_break_handling();
     host::set_command_tail(argc, argv);
-    // A help screen needs no PC of the user's: the machine directory stays untouched.
-    if (!help_option_given()) host::load_machine_config();
+    // A help screen, or a run on host paths alone, needs no PC of the user's:
+    // the machine directory stays untouched.
+    if (!help_option_given()) host::load_machine_config_when_needed();
     host::draw_on_terminal();
     end_program(run_program());
 }

@@ -20,6 +20,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto pass_interval = std::chrono::milliseconds(10);
 
 Clock::time_point next_pass;
+bool waited = false;      // a polling loop slept: a wait will follow the run's next output too
 bool slept_idle = false;  // the last sleep ended with nothing to read on its input
 bool input_idle = false;  // the same for standard input, at the end of a polling loop's pass
 
@@ -31,8 +32,8 @@ bool input_ended(int descriptor, short events) {
     return waiting == 0 && (events & (POLLIN | POLLHUP));
 }
 
-void end_transaction_or_run(bool watched) {
-    if (host::end_machine_transaction(watched)) return;
+void end_transaction_or_run(bool watched, bool polling = true) {
+    if (host::end_machine_transaction(watched, polling)) return;
     dos::flush_standard_output();
     host::report_unstored_change();
     dos::terminate(exit_refused);
@@ -42,10 +43,15 @@ void end_transaction_or_run(bool watched) {
 
 void host::hand_back_machine() { end_transaction_or_run(false); }
 
+// A polling loop's output comes just before its wait, so its transaction
+// ends there, and the machine directory's watch is set up then.
+void host::hand_back_machine_for_output() { end_transaction_or_run(waited, waited); }
+
 // The machine's changes are watched too: a change made meanwhile is noted
 // (and the sleep goes on), so that a pass without one costs nothing.
 bool host::sleep_until_next_pass(int descriptor) {
     end_transaction_or_run(true);
+    waited = true;
     Clock::time_point now = Clock::now();
     if (next_pass < now - pass_interval) next_pass = now;
     next_pass += pass_interval;

@@ -8,6 +8,8 @@ namespace host {
 // Ends the run's transaction with the emulated PC. A change that cannot be
 // stored ends the run: the output so far, one line on standard error, exit code 1.
 void hand_back_machine();
+// The same before output that may block.
+void hand_back_machine_for_output();
 
 // Hands the PC back and sleeps until the next pass of a polling loop is due
 // (at most 100 a second) or input comes on `descriptor`; false when that

@@ -16,6 +16,7 @@
 #include "../terminal/terminal_traits.h"
 #include "../devices/video.h"
 #include "../system/write_all.h"
+#include "polling.h"
 
 namespace {
 
@@ -134,6 +135,8 @@ void scroll_up(CursorPosition top_left, CursorPosition bottom_right, uint8_t lin
 }
 
 void sound_bell() {
+    // The terminal may keep the run waiting.
+    host::hand_back_machine();
     host::draw_screen();
     if (terminal_descriptor() >= 0) host::write_all(terminal_descriptor(), "\a", 1);
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "../services/polling.h"
 #include "../services/start_up.h"
 
 namespace host {
@@ -24,6 +25,8 @@ int64_t milliseconds_now() {
 }  // namespace
 
 std::optional<int64_t> answer_within_bound(const std::function<int64_t()>& call) {
+    // The wait for the child may be long: other runs have the PC meanwhile.
+    host::hand_back_machine();
     // Where no child can be had, the call is made here, without the bound.
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return call();

@@ -11,8 +11,9 @@ namespace host {
 
 constexpr int answer_bound_milliseconds = 2000;
 
-// Runs `call` in a child process: its result, or nothing when the child has
-// not answered within the bound (it is then killed and not waited for).
+// Runs `call` in a child process, the run's transaction with the PC ended
+// first: its result, or nothing when the child has not answered within the
+// bound (it is then killed and not waited for).
 std::optional<int64_t> answer_within_bound(const std::function<int64_t()>& call);
 
 }  // namespace host
