@@ -2,6 +2,8 @@
 // when it is closed complete (atomic_replace.h); a failed write, a full disk or a
 // file size limit leaves the old file as it was. Only regular files are ever
 // opened: anything else (a FIFO, a device) is refused at once, never waited on.
+// The run's changes to the PC are stored before a created file takes its name,
+// and a change that cannot be stored ends the run with the file unwritten.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,8 +17,10 @@
 #include "../drives/drives.h"
 #include "../drives/paths.h"
 #include "../drives/read_only.h"
+#include "../machine/machine_state.h"
 #include "../system/atomic_replace.h"
 #include "../system/write_all.h"
+#include "polling.h"
 
 namespace dos {
 namespace {
@@ -146,6 +150,10 @@ int close_file(File file) {
     } else if (open->write_failed) {
         host::abandon_replacement(open->created);
         result = error_access_denied;
+    } else if (!host::end_machine_transaction()) {
+        // A file that records the PC (KELVO's date) must never record a change the PC did not keep.
+        host::abandon_replacement(open->created);
+        host::end_run_for_unstored_change();
     } else if (host::finish_replacement(open->created) != 0) {
         result = error_access_denied;
     }
