@@ -83,5 +83,37 @@ else
     echo "FAIL a run started with SIGINT ignored: exit code $code"
     failures=$((failures + 1))
 fi
+
+# Helper threads are a speed-up: a scan of more than one batch (4096 entries)
+# that cannot start them, or any more memory, gives the verdict on one thread
+# or says it is out of memory: never an exception's abort (exit code 134).
+mkdir -p "$dir/many"
+(cd "$dir/many" && seq -f 'f%g.c' 5000 | xargs touch -d '2020-01-01 00:00:04')
+mkdir "$dir/nobody"
+chmod -R a+rX "$dir" && chown 65534:65534 "$dir/nobody"
+# LeakSanitizer's check at the end starts a task of its own.
+export ASAN_OPTIONS=detect_leaks=0
+expect 0 "no helper thread can start (ulimit -u 1, as nobody)" -- \
+    setpriv --reuid=65534 --regid=65534 --clear-groups env BATKIT_MACHINE="$dir/nobody" sh -c "ulimit -u 1; '$bin/falmer' '$dir/many/*.c' '$dir/OLD' >/dev/null"
+# The sanitizers reserve more address space than any of these limits.
+if ! ldd "$bin/falmer" >/dev/null 2>&1; then
+    for limit in 8000 20000; do
+        expect 0 "no helper thread's stack fits (ulimit -v $limit)" -- \
+            sh -c "ulimit -v $limit; '$bin/falmer' '$dir/many/*.c' '$dir/OLD' >/dev/null"
+    done
+    for run in "falmer $dir/many/*.c $dir/OLD" "batkit"; do
+        program=${run%% *}
+        checks=$((checks + 1))
+        # shellcheck disable=SC2086 # the words of the run
+        out=$( (ulimit -v 3000; set -f; BATKIT_MACHINE=$dir/machine "$bin/"$run) 2>&1 >/dev/null)
+        code=$?
+        if [ "$code" -le 1 ] && { [ -z "$out" ] || [ "$out" = "$program: not enough memory" ]; }; then
+            echo "ok   $program out of memory (ulimit -v 3000): exit code $code"
+        else
+            echo "FAIL $program out of memory (ulimit -v 3000): exit code $code, $out"
+            failures=$((failures + 1))
+        fi
+    done
+fi
 echo "$(( checks - failures )) passed, $failures failed"
 [ "$failures" -eq 0 ]

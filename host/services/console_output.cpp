@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
@@ -232,3 +233,12 @@ void end_by_break() {
 }
 
 }  // namespace dos
+
+// What the run changed of the PC is dropped unstored: it stopped half-way.
+void host::end_run_for_failure(const char* cause) {
+    write_pending();
+    host::forget_machine_state();
+    host::restore_terminal();
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, cause);
+    std::exit(exit_refused);
+}
