@@ -29,6 +29,9 @@ expect 1 "help screen into a closed pipe" -- sh -c "(sleep 0.2; '$bin/falmer'; e
 expect 0 "verdict into a closed pipe" -- sh -c "(sleep 0.2; '$bin/falmer' '$dir/NEW' '$dir/OLD'; echo \$? >'$dir/code') | true; exit \$(cat '$dir/code')"
 # A monitor whose input never ends stops watching once its output goes nowhere.
 expect 0 "a port monitor into a closed pipe ends" -- sh -c "mkfifo '$dir/keys'; exec 7<>'$dir/keys'; (sleep 0.2; BATKIT_MACHINE='$dir/watched' timeout 10 '$bin/parven' 1 <'$dir/keys'; echo \$? >'$dir/code') | true; exit \$(cat '$dir/code')"
+# Endless keys end a monitor: what was waiting when it stopped is taken once.
+expect 0 "a port monitor on endless input ends" -- sh -c "BATKIT_MACHINE='$dir/watched' timeout 10 '$bin/parven' 1 </dev/zero >/dev/null"
+expect 0 "a port monitor on an endless pipe ends" -- sh -c "yes | BATKIT_MACHINE='$dir/watched' timeout 10 '$bin/parven' 1 >/dev/null"
 # A pipe takes the message, which a file under the limit would not.
 said=$(sh -c "ulimit -f 0; BATKIT_MACHINE='$dir/limited' exec '$bin/kelvo' /S 910405" 2>&1 >/dev/null)
 code=$?
