@@ -59,5 +59,13 @@ if [ "$(id -u)" = 0 ] && unshare --mount true 2>/dev/null; then
 else
     echo "skip: a chroot needs root and a mount namespace"
 fi
+# Names planted where a replacement's hidden names go: the record is still
+# replaced beside them, and only the run's own name is cleaned up.
+touch "$root/.batkit~" && mkdir "$root/.KELVO.\$\$\$.~"
+"$bin/kelvo" /S 920101  # the record is there
+check "kelvo /S beside planted hidden names lists no directory" 0 "$(calls $listings "$bin/kelvo" /S 910405)"
+check "and keeps its record" "91/04/05" "$(head -c 8 "$root/KELVO.\$\$\$")"
+check "the planted names stay, nothing else is left" ".KELVO.\$\$\$.~ .batkit~" \
+    "$(ls -A "$root" | grep -v -x -e REF -e 'TOVRIN\.\$\$\$' -e 'KELVO\.\$\$\$' -e 'file[0-9]*\.txt' | LC_ALL=C sort | xargs)"
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]
