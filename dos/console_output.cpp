@@ -42,6 +42,8 @@ bool standard_output_failed() { return output_failed; }
 
 Text line_end() { return "\r\n"; }
 
+void write_echoed_word(Text word) { write_standard_output(word); }
+
 void write_refusal(Text line) {
     write_standard_output(line);
     write_standard_output(line_end());

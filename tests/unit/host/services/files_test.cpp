@@ -133,7 +133,9 @@ TEST_F(HostFilesLocked, AStagingDirectoryThatOthersMayChangeIsNotUsed) {
             std::filesystem::create_directory("C/.batkit~");
             chmod("C/.batkit~", 0777);
         }
-        // Then the new file is named beside the target, and what a killed run left there goes.
+        // Then the new file is named beside the target, and nothing else there
+        // is removed, not even what looks like a killed run's leftover: only the
+        // run's own names are its to remove.
         make_file("C/.STATE.$$$.~0123456789ABCDEF", 0, "left by a killed run");
         for (const std::string& name : beside) {
             make_file("C/" + name);
@@ -141,7 +143,7 @@ TEST_F(HostFilesLocked, AStagingDirectoryThatOthersMayChangeIsNotUsed) {
         }
         EXPECT_EQ(write_whole_file("C:\\STATE.$$$", "new"), dos::no_error);
         std::set<std::string> expected = beside;
-        expected.insert({"STATE.$$$", ".batkit~"});
+        expected.insert({"STATE.$$$", ".batkit~", ".STATE.$$$.~0123456789ABCDEF"});
         EXPECT_EQ(entries("C"), expected);
         EXPECT_TRUE(entries("C/.batkit~").empty());
         EXPECT_TRUE(entries("elsewhere").empty());
