@@ -49,6 +49,8 @@ void write_refusal(Text line) {
     write_standard_output(line_end());
 }
 
+bool output_rewrites_in_place() { return true; }
+
 bool ends_directory_part(char c) { return c == '\\' || c == ':'; }
 
 void terminate(int exit_code) {

@@ -48,13 +48,18 @@ ShortText<18> port_status_letters(int port) {
 }
 
 int monitor_port_status(int port) {
+    ShortText<104> shown;  // the line last written
     for (;;) {
-        write_out("\r");
-        write_out(port_description(port, false));
-        write_out("  ");
-        write_out(port_status_letters(port));
-        write_out("   ");
-        dos::flush_standard_output();
+        ShortText<104> line = port_description(port, false);
+        line.append("  ");
+        line.append(port_status_letters(port));
+        line.append("   ");
+        if (dos::output_rewrites_in_place() || !same_text(line, shown)) {
+            write_out("\r");
+            write_out(line);
+            dos::flush_standard_output();
+            shown = line;
+        }
         if (dos::char_waiting() || !dos::wait_for_next_pass()) break;
     }
     // What a keyboard can have waiting; input that never ends (a file, a pipe) stops there.

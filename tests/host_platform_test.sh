@@ -32,6 +32,13 @@ expect 0 "a port monitor into a closed pipe ends" -- sh -c "mkfifo '$dir/keys'; 
 # Endless keys end a monitor: what was waiting when it stopped is taken once.
 expect 0 "a port monitor on endless input ends" -- sh -c "BATKIT_MACHINE='$dir/watched' timeout 10 '$bin/parven' 1 </dev/zero >/dev/null"
 expect 0 "a port monitor on an endless pipe ends" -- sh -c "yes | BATKIT_MACHINE='$dir/watched' timeout 10 '$bin/parven' 1 >/dev/null"
+# To a file a monitor writes its line when the line changes, not at every pass.
+records() { tr '\r' '\n' <"$1" | grep -c .; }
+sleep 1 | BATKIT_MACHINE="$dir/watched" "$bin/parven" 1 >"$dir/monitor"
+expect 0 "a port monitor to a file writes an unchanged line once" -- test "$(records "$dir/monitor")" = 1
+(sleep 0.5; BATKIT_MACHINE="$dir/watched" "$bin/batkit" uart 3F8 DSR=1; sleep 0.5) |
+    BATKIT_MACHINE="$dir/watched" "$bin/parven" 1 >"$dir/monitor"
+expect 0 "and a changed line again" -- test "$(records "$dir/monitor")" = 2
 # A pipe takes the message, which a file under the limit would not.
 said=$(sh -c "ulimit -f 0; BATKIT_MACHINE='$dir/limited' exec '$bin/kelvo' /S 910405" 2>&1 >/dev/null)
 code=$?

@@ -224,6 +224,11 @@ void write_refusal(Text line) {
     host::write_all(STDERR_FILENO, bytes, size_t(length));
 }
 
+bool output_rewrites_in_place() {
+    static const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    return terminal;
+}
+
 bool ends_directory_part(char c) { return c == '\\' || c == ':' || c == '/'; }
 
 // The state is stored before the output and the screen are written, which
