@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <climits>
 #include <vector>
 
@@ -61,12 +63,17 @@ Resolution resolved_below(const std::string& directory, const Names& names, size
         if (tried.found > best.found) best = tried;
         return best.found == names.size();
     };
-    const bool special = name == "." || name == "..";
-    if ((special || entry_exists(joined(directory, name))) && complete_below(name)) return best;
-    if (special) return best;
+    if (name == "." || name == "..") {
+        complete_below(name);
+        return best;
+    }
+    const std::vector<std::string> spellings = spellings_before_listing(name);
+    for (const std::string& spelling : spellings)
+        if (entry_exists(joined(directory, spelling)) && complete_below(spelling)) return best;
     if (DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str())) {
         while (const dirent* entry = ::readdir(listing))
-            if (entry->d_name != name && same_ignoring_case(entry->d_name, name.c_str()) && complete_below(entry->d_name))
+            if (std::find(spellings.begin(), spellings.end(), entry->d_name) == spellings.end() &&
+                same_ignoring_case(entry->d_name, name.c_str()) && complete_below(entry->d_name))
                 break;
         ::closedir(listing);
     }
@@ -127,6 +134,16 @@ bool resolve_typed(Text dos_path, std::string& host_path, int* drive_used) {
 Text text_of(const std::string& s) { return {s.data(), int(s.size())}; }
 
 }  // namespace
+
+std::vector<std::string> spellings_before_listing(const std::string& name) {
+    std::string lower = name, upper = name;
+    for (char& c : lower) c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    for (char& c : upper) c = upper_char(c);
+    std::vector<std::string> spellings = {name};
+    if (lower != name) spellings.push_back(lower);
+    if (upper != name && upper != lower) spellings.push_back(upper);
+    return spellings;
+}
 
 bool resolve_path(Text dos_path, std::string& host_path, int* drive_used) {
     if (too_long(dos_path)) return false;
