@@ -116,7 +116,7 @@ deb-test: deb
 	                 echo usr/bin/$$program usr/share/man/man1/$$program.1.gz \
 	                      usr/share/bash-completion/completions/$$program \
 	                      usr/share/batkit/dos/$$(echo $$program | tr a-z A-Z).COM; done); do \
-	  echo "$$contents" | grep -q " \./$$file\$$" || { echo "$(DEB) lacks $$file"; exit 1; }; done && \
+	  echo "$$contents" | grep -Eq " \./$$file( -> batkit)?\$$" || { echo "$(DEB) lacks $$file"; exit 1; }; done && \
 	lintian --fail-on error,warning $$([ "$$(id -u)" = 0 ] && echo --allow-root) $(DEB) && echo "make deb: $(DEB) holds every file; lintian: clean"
 
 clean:

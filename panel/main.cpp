@@ -8,6 +8,7 @@
 
 #include "../host/machine/machine.h"
 #include "../host/machine/machine_state.h"
+#include "../host/services/start_up.h"
 #include "panel.h"
 
 namespace {
@@ -81,6 +82,8 @@ int end_for_failure(const char* cause) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One binary is batkit and, under their names, the programs.
+    if (const host::ProgramRun program = host::program_named(argv[0])) host::run_as_program(argc, argv, program);
     // A file size limit is a failed write of the state, like a full disk.
     signal(SIGXFSZ, SIG_IGN);
     std::atexit(panel::finish_standard_output);

@@ -17,4 +17,20 @@ void leave_break_handling();
 // standard error, exit code 1.
 [[noreturn]] void end_run_for_failure(const char* cause);
 
+// A program's run: the start-up above, `run` (a program's run_program), and
+// the end of the run with its exit code.
+using ProgramRun = int (*)();
+[[noreturn]] void run_as_program(int argc, char** argv, ProgramRun run);
+
+// The programs linked into one binary, batkit, which is each of them under
+// its name (as toybox is): the list ends with a null name. It is made by the
+// build (cmake/front_panel.cmake).
+struct NamedProgram {
+    const char* name;
+    ProgramRun run;
+};
+extern const NamedProgram linked_programs[];
+// The program `invoked_as` (argv[0], a path or a name) names; none for another name.
+ProgramRun program_named(const char* invoked_as);
+
 }  // namespace host
