@@ -44,6 +44,12 @@ check "a mask lists the directory (so that the counts above mean something)" yes
 check "a path typed in capitals, stored in lower case, lists no directory" 0 "$(calls $listings "$bin/tovrin" c '\SUB\DEEP')"
 check "tovrin c 0 reads and replaces its record without a listing" 0 "$(calls $listings "$bin/tovrin" c 0)"
 check "and shows the change" "Disk drive C is ready." "$(head -1 "$dir/out")"
+stats=stat,lstat,newfstatat,statx
+check "tovrin c 0 looks at its record once, however many times it opens it" 1 \
+    "$(calls $stats "$bin/tovrin" c 0 >/dev/null; grep -c '/TOVRIN\.\$\$\$"' "$dir/trace")"
+check "and reads the mount table once" 1 "$(calls open,openat "$bin/tovrin" c 0 >/dev/null; grep -c '"/proc/self/mounts"' "$dir/trace")"
+check "tovrin /m reads the process's status once" 1 \
+    "$(calls open,openat "$bin/tovrin" /m >/dev/null; grep -c '"/proc/self/status"' "$dir/trace")"
 check "tovrin c 0 on a local drive starts no child process" 0 "$(calls $children "$bin/tovrin" c 0)"
 check "nothing is left beside the record" "" "$(ls -A "$root" | grep -v -x -e REF -e sub -e 'TOVRIN\.\$\$\$' -e 'file[0-9]*\.txt')"
 # In a chroot whose directory is no mount point the mount table names no mount

@@ -1,6 +1,8 @@
 // DOS paths as the programs hand them over, turned into host paths.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -23,6 +25,15 @@ namespace host {
 // (drive_answers.h); that is asked before anything else touches the drive.
 // False too for a path of PATH_MAX characters or more.
 bool resolve_path(Text dos_path, std::string& host_path, int* drive = nullptr);
+
+// The status of a host path (links followed) as the run found it when it
+// first looked there, resolving a path or here: a name a run touches again
+// and again costs one look. False, with errno set, when nothing is there.
+// What the run itself changes there it forgets (forget_path_status), and a
+// new run forgets it all (new_run.h).
+bool path_status(const std::string& host_path, struct stat& status);
+void forget_path_status(const std::string& host_path);
+void forget_looked_at_paths();
 
 // The spellings of a name looked up before its directory is listed: as
 // typed, then all in lower case, then all in capitals, each once.

@@ -213,6 +213,7 @@ TEST_F(HostFiles, AFileWithoutItsOwnersWriteBitIsReadOnlyEvenToRoot) {
     ASSERT_EQ(dos::open_file("C:\\TOVRIN.$$$", file), dos::no_error);
     EXPECT_EQ(dos::close_file(file), dos::no_error);
     chmod("C/TOVRIN.$$$", 0244);  // the owner may write: not read-only, whatever the others may do
+    host::start_new_run();         // a run looks at a name once: a later run sees the new mode
     EXPECT_EQ(write_whole_file("C:\\TOVRIN.$$$", "2000\r\n-1\r\n"), dos::no_error);
 }
 
