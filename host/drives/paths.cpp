@@ -5,9 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <unordered_map>
-
 #include <climits>
+#include <unordered_map>
 #include <vector>
 
 #include "../../common/services.h"
