@@ -51,8 +51,8 @@ void write_refusal(Text line);
 void write_echoed_word(Text word);
 
 // Whether standard output shows a line rewritten in place (DOS; on the host
-// a terminal): to a file or pipe a line rewritten over and over is written
-// again only when it changes.
+// a terminal): to a file or pipe a line rewritten over and over is instead
+// written, and ended, only when it changes.
 bool output_rewrites_in_place();
 
 // Characters after which a name's directory part ends ("\\" and ":"; on the host "/" too).

@@ -48,22 +48,25 @@ ShortText<18> port_status_letters(int port) {
 }
 
 int monitor_port_status(int port) {
-    ShortText<104> shown;  // the line last written
+    const bool in_place = dos::output_rewrites_in_place();
+    ShortText<104> shown;  // to a file or pipe: the line last written
     for (;;) {
         ShortText<104> line = port_description(port, false);
         line.append("  ");
         line.append(port_status_letters(port));
         line.append("   ");
-        if (dos::output_rewrites_in_place() || !same_text(line, shown)) {
+        // Elsewhere each changed line is ended, so that a reader (a pager) has it whole.
+        if (in_place || !same_text(line, shown)) {
             write_out("\r");
             write_out(line);
-            dos::flush_standard_output();
+            if (!in_place) write_out_line();
             shown = line;
         }
+        dos::flush_standard_output();
         if (dos::char_waiting() || !dos::wait_for_next_pass()) break;
     }
     // What a keyboard can have waiting; input that never ends (a file, a pipe) stops there.
     for (int i = 0; i < keys_drained_at_most && dos::char_waiting(); ++i) dos::read_char_checked();
-    write_out_line();
+    if (in_place) write_out_line();
     return exit_done;
 }
