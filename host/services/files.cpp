@@ -150,7 +150,7 @@ int close_file(File file) {
     } else if (open->write_failed) {
         host::abandon_replacement(open->created);
         result = error_access_denied;
-    } else if (!host::end_machine_transaction()) {
+    } else if (!host::end_machine_transaction(false, false)) {
         // A file that records the PC (KELVO's date) must never record a change the PC did not keep.
         host::abandon_replacement(open->created);
         host::end_run_for_unstored_change();
