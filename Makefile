@@ -20,7 +20,7 @@ LIBFUZZER_PROBE := echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsi
 # The Debian package make deb writes, named by packaging/debian/changelog's version.
 DEB = batkit_$(shell dpkg-parsechangelog -l packaging/debian/changelog -S Version)_$(shell dpkg --print-architecture).deb
 
-.PHONY: all tools check ctest-in-scratch-home fuzz packages install uninstall install-test deb deb-tools deb-test clean
+.PHONY: all tools check ctest-in-scratch-home fuzz packages install uninstall install-test deb deb-tools deb-test bench clean
 
 all: tools
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBATKIT_CHECK=$(CHECK) >/dev/null
@@ -116,8 +116,22 @@ deb-test: deb
 	                 echo usr/bin/$$program usr/share/man/man1/$$program.1.gz \
 	                      usr/share/bash-completion/completions/$$program \
 	                      usr/share/batkit/dos/$$(echo $$program | tr a-z A-Z).COM; done); do \
-	  echo "$$contents" | grep -q " \./$$file\$$" || { echo "$(DEB) lacks $$file"; exit 1; }; done && \
+	  echo "$$contents" | grep -Eq " \./$$file( -> batkit)?\$$" || { echo "$(DEB) lacks $$file"; exit 1; }; done && \
 	lintian --fail-on error,warning $$([ "$$(id -u)" = 0 ] && echo --allow-root) $(DEB) && echo "make deb: $(DEB) holds every file; lintian: clean"
+
+# Every benchmark under bench/ (an executable file, or a folder's executable
+# run), one after another, each beside its floor or peer; then every ratio
+# they printed, and the benchmarks that failed.
+bench: all
+	@work=$$(mktemp -d) && trap 'rm -rf "$$work"' EXIT && \
+	for entry in bench/*; do \
+	  if [ -f "$$entry" ] && [ -x "$$entry" ]; then run=$$entry; \
+	  elif [ -x "$$entry/run" ]; then run=$$entry/run; else continue; fi; \
+	  echo "==== $$entry"; \
+	  { "$$run" 2>&1 || echo "$$entry" >>"$$work/failed"; } | tee "$$work/log"; \
+	  grep -E ' [0-9.]+x( |$$)' "$$work/log" | sed "s|^|$$entry: |" >>"$$work/ratios" || true; \
+	done && echo "==== the ratios" && cat "$$work/ratios" && \
+	if [ -s "$$work/failed" ]; then echo "failed:" $$(cat "$$work/failed"); exit 1; fi
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) batkit_*.deb

@@ -2,9 +2,9 @@
 # driver (run_program) is NAME/NAME.cpp and whose other files are its
 # logic. Nothing happens while the folder has no driver yet, or when
 # BATKIT_PROGRAMS names other programs. Builds:
-#   NAME          the host program, build/bin/NAME, from NAME_driver
-#   NAME_driver   the driver's object, which other host programs of NAME's link too
-#   NAME_logic    the logic less the driver, which the unit tests link
+#   NAME_entry    the driver's object for batkit, whose name build/bin/NAME is
+#   NAME_driver   the driver's object, which a test program of NAME's links alone
+#   NAME_logic    the logic less the driver, which batkit and the unit tests link
 #   the freestanding and seam checks of its code, for the host and for DOS
 #   NAME_dos      build/dos/NAME.COM, where the toolchain makes 16-bit code
 # PROGRAMS lists the programs added.
@@ -19,18 +19,15 @@ function(add_batkit_program program)
   list(REMOVE_ITEM logic ${driver})
 
   add_library(${program}_driver OBJECT ${driver})
-  add_executable(${program} $<TARGET_OBJECTS:${program}_driver> $<TARGET_OBJECTS:host_main>)
+  # In batkit, which is every program under its name, the driver's
+  # run_program is run_NAME (cmake/front_panel.cmake).
+  add_library(${program}_entry OBJECT ${driver})
+  target_compile_definitions(${program}_entry PRIVATE run_program=run_${program})
   if(logic)
     add_library(${program}_logic STATIC ${logic})
-    target_link_libraries(${program} PRIVATE ${program}_logic)
   endif()
-  target_link_libraries(${program} PRIVATE frame host_backend)
-  # A run's own work takes less time than loading the shared C++ library
-  # would, so the programs are linked statically (the sanitizers cannot be).
-  if(NOT BATKIT_SANITIZE)
-    target_link_options(${program} PRIVATE -static)
-  endif()
-  install(TARGETS ${program} RUNTIME DESTINATION bin)
+  # The program is a name of batkit's: build/bin/NAME, a link to it.
+  install(FILES ${CMAKE_BINARY_DIR}/bin/${program} DESTINATION bin)
 
   if(NOT BATKIT_SANITIZE)
     add_library(${program}_freestanding OBJECT ${FRAME_SOURCES} ${sources})

@@ -45,6 +45,15 @@ Text line_end();                           // what ends a line on standard outpu
 // A refusal of the command line, one line: on DOS on standard output; on the
 // host on standard error, after the standard output written so far.
 void write_refusal(Text line);
+// A word of the user's (a name, a path) in an outcome line on standard
+// output: on DOS as typed; on the host with control bytes shown as \xHH, as
+// a refusal shows them.
+void write_echoed_word(Text word);
+
+// Whether standard output shows a line rewritten in place (DOS; on the host
+// a terminal): to a file or pipe a line rewritten over and over is instead
+// written, and ended, only when it changes.
+bool output_rewrites_in_place();
 
 // Characters after which a name's directory part ends ("\\" and ":"; on the host "/" too).
 bool ends_directory_part(char c);

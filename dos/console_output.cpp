@@ -42,10 +42,14 @@ bool standard_output_failed() { return output_failed; }
 
 Text line_end() { return "\r\n"; }
 
+void write_echoed_word(Text word) { write_standard_output(word); }
+
 void write_refusal(Text line) {
     write_standard_output(line);
     write_standard_output(line_end());
 }
+
+bool output_rewrites_in_place() { return true; }
 
 bool ends_directory_part(char c) { return c == '\\' || c == ':'; }
 

@@ -26,7 +26,8 @@ bool pick(Text name, dos::FindRecord& choice, Measure measure) {
     dos::FindRecord match;
     if (dos::find_first(mask.text().first(searched_length), dos::attribute_archive, match) != dos::no_error) {
         write_out("No file matching ");
-        write_out_line(mask);
+        dos::write_echoed_word(mask);
+        write_out_line();
         return false;
     }
     choice = match;
@@ -53,19 +54,22 @@ bool compare(Text typed1, Text typed2, Measure measure) {
     }
     if (choice1.name.empty()) {
         write_out("No file matching name 1: ");
-        write_out_line(name1);
+        dos::write_echoed_word(name1);
+        write_out_line();
     }
     if (name2_searched && choice2.name.empty()) {
         write_out("No file matching name 2: ");
-        write_out_line(name2);
+        dos::write_echoed_word(name2);
+        write_out_line();
     }
     if (!choice1.name.empty() && !choice2.name.empty()) {
-        write_out(directory_part(name1));
-        write_out(choice1.name);
+        dos::write_echoed_word(directory_part(name1));
+        dos::write_echoed_word(choice1.name);
         write_out(result ? Text(" is ") : Text(" is not "));
         write_out(measure == Measure::age ? Text("newer than ") : Text("bigger than "));
-        write_out(directory_part(name2));
-        write_out_line(choice2.name);
+        dos::write_echoed_word(directory_part(name2));
+        dos::write_echoed_word(choice2.name);
+        write_out_line();
     }
     return result;
 }

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstdlib>
+
 #include "../host/terminal/keys_to_bios_words.h"
 
 namespace panel {
@@ -59,7 +61,7 @@ std::optional<TermKeyKey> plain_key(const std::string& key) {
         }
     if ((key[0] == 'F' || key[0] == 'f') && key.size() >= 2 && key.size() <= 3 &&
         key.find_first_not_of("0123456789", 1) == std::string::npos) {
-        const int number = std::stoi(key.substr(1));
+        const int number = int(std::strtol(key.c_str() + 1, nullptr, 10));
         if (number < 1 || number > 12) return std::nullopt;
         decoded.type = TERMKEY_TYPE_FUNCTION;
         decoded.code.number = number;

@@ -2,10 +2,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "../host/machine/machine.h"
 #include "../host/machine/machine_state.h"
+#include "../host/services/start_up.h"
 #include "panel.h"
 
 namespace {
@@ -51,12 +54,7 @@ int run_command(const std::string& name, const panel::Words& words) {
     return panel::usage_error(help, "unknown command \"" + name + "\"");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // A file size limit is a failed write of the state, like a full disk.
-    signal(SIGXFSZ, SIG_IGN);
-    std::atexit(panel::finish_standard_output);
+int run_panel(int argc, char** argv) {
     const panel::Words words(argv + 1, argv + argc);
     // The panel's own options are its first word; after a command's name they are the command's.
     if (!words.empty() && words[0] == "--version") {
@@ -72,4 +70,28 @@ int main(int argc, char** argv) {
     // What the command changed is stored now, in one write, or refused.
     if (!host::end_machine_use()) return panel::refusal(host::unstored_change_message());
     return code;
+}
+
+// A command that stopped half-way stores nothing of what it changed.
+int end_for_failure(const char* cause) {
+    host::forget_machine_state();
+    std::fprintf(stderr, "batkit: %s\n", cause);
+    return panel::exit_refused;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // One binary is batkit and, under their names, the programs.
+    if (const host::ProgramRun program = host::program_named(argv[0])) host::run_as_program(argc, argv, program);
+    // A file size limit is a failed write of the state, like a full disk.
+    signal(SIGXFSZ, SIG_IGN);
+    std::atexit(panel::finish_standard_output);
+    try {
+        return run_panel(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return end_for_failure("not enough memory");
+    } catch (const std::exception& failure) {
+        return end_for_failure(failure.what());
+    }
 }

@@ -18,6 +18,9 @@ constexpr StatusLetter modem_control_letters[] = {{5, 0x01}, {6, 0x02}, {7, 0x04
 constexpr StatusLetter line_status_letters[] = {{11, 0x01}, {12, 0x02}, {13, 0x04}, {14, 0x08},
                                                 {15, 0x10}, {16, 0x20}, {17, 0x40}};
 
+// The BIOS keyboard buffer's 15 keys, an extended key two characters.
+constexpr int keys_drained_at_most = 30;
+
 template <int N>
 void raise_letters(ShortText<18>& letters, const StatusLetter (&table)[N], uint8_t value) {
     for (const StatusLetter& letter : table)
@@ -45,16 +48,25 @@ ShortText<18> port_status_letters(int port) {
 }
 
 int monitor_port_status(int port) {
+    const bool in_place = dos::output_rewrites_in_place();
+    ShortText<104> shown;  // to a file or pipe: the line last written
     for (;;) {
-        write_out("\r");
-        write_out(port_description(port, false));
-        write_out("  ");
-        write_out(port_status_letters(port));
-        write_out("   ");
+        ShortText<104> line = port_description(port, false);
+        line.append("  ");
+        line.append(port_status_letters(port));
+        line.append("   ");
+        // Elsewhere each changed line is ended, so that a reader (a pager) has it whole.
+        if (in_place || !same_text(line, shown)) {
+            write_out("\r");
+            write_out(line);
+            if (!in_place) write_out_line();
+            shown = line;
+        }
         dos::flush_standard_output();
         if (dos::char_waiting() || !dos::wait_for_next_pass()) break;
     }
-    while (dos::char_waiting()) dos::read_char_checked();
-    write_out_line();
+    // What a keyboard can have waiting; input that never ends (a file, a pipe) stops there.
+    for (int i = 0; i < keys_drained_at_most && dos::char_waiting(); ++i) dos::read_char_checked();
+    if (in_place) write_out_line();
     return exit_done;
 }

@@ -18,7 +18,7 @@ trap 'rm -rf "$dir"' EXIT
 export BATKIT_MACHINE=$dir/machine
 root=$BATKIT_MACHINE/C
 mkdir -p "$root"
-(cd "$root" && seq -f 'file%06g.txt' 100000 | xargs touch && touch -d 1991-04-05 REF)
+(cd "$root" && seq -f 'file%06g.txt' 100000 | xargs touch && touch -d 1991-04-05 REF && mkdir -p sub/DEEP)
 
 calls() {  # calls SYSCALLS COMMAND...: how many of those calls the run and its children made
     local syscalls=$1
@@ -34,14 +34,24 @@ check "an exact name, typed in its case, lists no directory" 0 \
     "$(calls $listings "$bin/falmer" "$root/file000001.txt" "$root/REF")"
 check "and finds the file" "$root/file000001.txt is newer than $root/REF" "$(cat "$dir/out")"
 check "the same in DOS form on the drive" 0 "$(calls $listings "$bin/falmer" 'c:\file000001.txt' 'C:\REF')"
+check "a name in capitals finds it in lower case, and one in lower case in capitals, listing no directory" 0 \
+    "$(calls $listings "$bin/falmer" 'c:\FILE000001.TXT' 'c:\ref')"
+check "and names the files as stored" 'c:\file000001.txt is newer than c:\REF' "$(cat "$dir/out")"
 check "a mask lists the directory (so that the counts above mean something)" yes \
     "$( [ "$(calls $listings "$bin/falmer" "$root/*.txt" "$root/REF")" -gt 0 ] && echo yes)"
 
 "$bin/tovrin" c 0 >/dev/null  # the first display writes the record
+check "a path typed in capitals, stored in lower case, lists no directory" 0 "$(calls $listings "$bin/tovrin" c '\SUB\DEEP')"
 check "tovrin c 0 reads and replaces its record without a listing" 0 "$(calls $listings "$bin/tovrin" c 0)"
 check "and shows the change" "Disk drive C is ready." "$(head -1 "$dir/out")"
+stats=stat,lstat,newfstatat,statx
+check "tovrin c 0 looks at its record once, however many times it opens it" 1 \
+    "$(calls $stats "$bin/tovrin" c 0 >/dev/null; grep -c '/TOVRIN\.\$\$\$"' "$dir/trace")"
+check "and reads the mount table once" 1 "$(calls open,openat "$bin/tovrin" c 0 >/dev/null; grep -c '"/proc/self/mounts"' "$dir/trace")"
+check "tovrin /m reads the process's status once" 1 \
+    "$(calls open,openat "$bin/tovrin" /m >/dev/null; grep -c '"/proc/self/status"' "$dir/trace")"
 check "tovrin c 0 on a local drive starts no child process" 0 "$(calls $children "$bin/tovrin" c 0)"
-check "nothing is left beside the record" "" "$(ls -A "$root" | grep -v -x -e REF -e 'TOVRIN\.\$\$\$' -e 'file[0-9]*\.txt')"
+check "nothing is left beside the record" "" "$(ls -A "$root" | grep -v -x -e REF -e sub -e 'TOVRIN\.\$\$\$' -e 'file[0-9]*\.txt')"
 # In a chroot whose directory is no mount point the mount table names no mount
 # at its root, only those below it (here its /proc): the drive is local all the same.
 if [ "$(id -u)" = 0 ] && unshare --mount true 2>/dev/null; then
@@ -59,5 +69,13 @@ if [ "$(id -u)" = 0 ] && unshare --mount true 2>/dev/null; then
 else
     echo "skip: a chroot needs root and a mount namespace"
 fi
+# Names planted where a replacement's hidden names go: the record is still
+# replaced beside them, and only the run's own name is cleaned up.
+touch "$root/.batkit~" && mkdir "$root/.KELVO.\$\$\$.~"
+"$bin/kelvo" /S 920101  # the record is there
+check "kelvo /S beside planted hidden names lists no directory" 0 "$(calls $listings "$bin/kelvo" /S 910405)"
+check "and keeps its record" "91/04/05" "$(head -c 8 "$root/KELVO.\$\$\$")"
+check "the planted names stay, nothing else is left" ".KELVO.\$\$\$.~ .batkit~" \
+    "$(ls -A "$root" | grep -v -x -e REF -e sub -e 'TOVRIN\.\$\$\$' -e 'KELVO\.\$\$\$' -e 'file[0-9]*\.txt' | LC_ALL=C sort | xargs)"
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -29,6 +29,16 @@ expect 1 "help screen into a closed pipe" -- sh -c "(sleep 0.2; '$bin/falmer'; e
 expect 0 "verdict into a closed pipe" -- sh -c "(sleep 0.2; '$bin/falmer' '$dir/NEW' '$dir/OLD'; echo \$? >'$dir/code') | true; exit \$(cat '$dir/code')"
 # A monitor whose input never ends stops watching once its output goes nowhere.
 expect 0 "a port monitor into a closed pipe ends" -- sh -c "mkfifo '$dir/keys'; exec 7<>'$dir/keys'; (sleep 0.2; BATKIT_MACHINE='$dir/watched' timeout 10 '$bin/parven' 1 <'$dir/keys'; echo \$? >'$dir/code') | true; exit \$(cat '$dir/code')"
+# Endless keys end a monitor: what was waiting when it stopped is taken once.
+expect 0 "a port monitor on endless input ends" -- sh -c "BATKIT_MACHINE='$dir/watched' timeout 10 '$bin/parven' 1 </dev/zero >/dev/null"
+expect 0 "a port monitor on an endless pipe ends" -- sh -c "yes | BATKIT_MACHINE='$dir/watched' timeout 10 '$bin/parven' 1 >/dev/null"
+# To a file a monitor writes its line when the line changes, not at every pass.
+records() { tr '\r' '\n' <"$1" | grep -c .; }
+sleep 1 | BATKIT_MACHINE="$dir/watched" "$bin/parven" 1 >"$dir/monitor"
+expect 0 "a port monitor to a file writes an unchanged line once" -- test "$(records "$dir/monitor")" = 1
+(sleep 0.5; BATKIT_MACHINE="$dir/watched" "$bin/batkit" uart 3F8 DSR=1; sleep 0.5) |
+    BATKIT_MACHINE="$dir/watched" "$bin/parven" 1 >"$dir/monitor"
+expect 0 "and a changed line again" -- test "$(records "$dir/monitor")" = 2
 # A pipe takes the message, which a file under the limit would not.
 said=$(sh -c "ulimit -f 0; BATKIT_MACHINE='$dir/limited' exec '$bin/kelvo' /S 910405" 2>&1 >/dev/null)
 code=$?
@@ -82,6 +92,38 @@ if [ "$code" -eq 0 ] && [ "$(cat "$dir/ignored")" = $'\rPausing for 1 seconds. '
 else
     echo "FAIL a run started with SIGINT ignored: exit code $code"
     failures=$((failures + 1))
+fi
+
+# Helper threads are a speed-up: a scan of more than one batch (4096 entries)
+# that cannot start them, or any more memory, gives the verdict on one thread
+# or says it is out of memory: never an exception's abort (exit code 134).
+mkdir -p "$dir/many"
+(cd "$dir/many" && seq -f 'f%g.c' 5000 | xargs touch -d '2020-01-01 00:00:04')
+mkdir "$dir/nobody"
+chmod -R a+rX "$dir" && chown 65534:65534 "$dir/nobody"
+# LeakSanitizer's check at the end starts a task of its own.
+export ASAN_OPTIONS=detect_leaks=0
+expect 0 "no helper thread can start (ulimit -u 1, as nobody)" -- \
+    setpriv --reuid=65534 --regid=65534 --clear-groups env BATKIT_MACHINE="$dir/nobody" sh -c "ulimit -u 1; '$bin/falmer' '$dir/many/*.c' '$dir/OLD' >/dev/null"
+# The sanitizers reserve more address space than any of these limits.
+if ! ldd "$bin/falmer" >/dev/null 2>&1; then
+    for limit in 8000 20000; do
+        expect 0 "no helper thread's stack fits (ulimit -v $limit)" -- \
+            sh -c "ulimit -v $limit; '$bin/falmer' '$dir/many/*.c' '$dir/OLD' >/dev/null"
+    done
+    for run in "falmer $dir/many/*.c $dir/OLD" "batkit"; do
+        program=${run%% *}
+        checks=$((checks + 1))
+        # shellcheck disable=SC2086 # the words of the run
+        out=$( (ulimit -v 3000; set -f; BATKIT_MACHINE=$dir/machine "$bin/"$run) 2>&1 >/dev/null)
+        code=$?
+        if [ "$code" -le 1 ] && { [ -z "$out" ] || [ "$out" = "$program: not enough memory" ]; }; then
+            echo "ok   $program out of memory (ulimit -v 3000): exit code $code"
+        else
+            echo "FAIL $program out of memory (ulimit -v 3000): exit code $code, $out"
+            failures=$((failures + 1))
+        fi
+    done
 fi
 echo "$(( checks - failures )) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -25,14 +25,15 @@ def set_fake(path, **values):
 
 
 def read_until(monitor, output, predicate, seconds=3):
-    """Reads the monitor's output until the last whole status line satisfies predicate; that line or None."""
+    """Reads the monitor's output until a whole status line satisfies predicate; that line or None. Into a pipe
+    the monitor writes a line, ended, each time it changes."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         ready, _, _ = select.select([monitor.stdout], [], [], 0.05)
         if ready:
             output += os.read(monitor.stdout.fileno(), 65536)
-        lines = output.split(b"\r")
-        for line in lines[1:-1]:
+        lines = output.replace(b"\r", b"\n").split(b"\n")
+        for line in lines[:-1]:
             if predicate(line.decode()):
                 return line.decode(), output
     return None, output

@@ -58,7 +58,7 @@ int check_disk(const Command& command) {
     if (!command.path.empty()) {
         const bool exists = path_exists(command.drive, command.path);
         write_out("Path ");
-        write_out(command.path);
+        dos::write_echoed_word(command.path);
         write_out_line(exists ? Text(" exists.") : Text(" does not exist."));
         return exists ? exit_done : exit_refused;
     }

@@ -1,10 +1,12 @@
 #include "directory_scan.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace host {
 namespace {
@@ -12,9 +14,10 @@ namespace {
 // Entries per batch: enough that handing a batch over costs little beside
 // its statuses, few enough that the three batches stay small.
 constexpr size_t batch_size = 4096;
-constexpr unsigned most_helpers = 3;
 // Entries a thread claims at a time, so that the threads seldom meet on the claim.
 constexpr size_t taken_at_once = 32;
+// A helper only takes statuses: a small stack, so that a memory limit seldom stops it.
+constexpr size_t helper_stack_bytes = 64 * 1024;
 
 }  // namespace
 
@@ -32,7 +35,7 @@ DirectoryScan::~DirectoryScan() {
         stopping_ = true;
     }
     work_given_.notify_all();
-    for (std::thread& helper : helpers_) helper.join();
+    for (int i = 0; i < helper_count_; ++i) ::pthread_join(helpers_[i], nullptr);
 }
 
 bool DirectoryScan::next(const std::string*& name, EntryStatus& status) {
@@ -90,17 +93,33 @@ bool DirectoryScan::advance() {
     return true;
 }
 
+// A helper that cannot be started (a thread or memory limit) leaves its share
+// to the others, and to the run's own thread: the scan is the same, only slower.
 void DirectoryScan::start_helpers() {
-    const unsigned helpers = std::min(most_helpers, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    const unsigned wanted = std::min(most_helpers, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) != 0) return;
+    ::pthread_attr_setstacksize(&attributes, helper_stack_bytes);
     // Signals stay with the run's own thread, which ends the run on them.
     sigset_t all, previous;
     ::sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &previous);
-    for (unsigned i = 0; i < helpers; ++i) helpers_.emplace_back(&DirectoryScan::help, this);
+    for (unsigned i = 0; i < wanted; ++i) {
+        pthread_t helper;
+        if (::pthread_create(&helper, &attributes, &DirectoryScan::help, this) != 0) break;
+        helpers_[helper_count_++] = helper;
+    }
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    ::pthread_attr_destroy(&attributes);
 }
 
-void DirectoryScan::help() {
+void* DirectoryScan::help(void* scan_pointer) {
+    DirectoryScan& scan = *static_cast<DirectoryScan*>(scan_pointer);
+    scan.help_while_wanted();
+    return nullptr;
+}
+
+void DirectoryScan::help_while_wanted() {
     std::unique_lock<std::mutex> lock(mutex_);
     uint64_t seen = 0;
     for (;;) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <pthread.h>
 #include <sys/types.h>
 #include <time.h>
 
@@ -15,7 +16,6 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace host {
@@ -58,7 +58,8 @@ private:
     void take_statuses(Batch& batch);
     bool advance();
     void start_helpers();
-    void help();
+    static void* help(void* scan);
+    void help_while_wanted();
     void give(Batch& batch);
     void finish(Batch& batch);
 
@@ -72,7 +73,9 @@ private:
     Batch* filling_ = &batches_[2];  // being read from the directory
     size_t handed_out_ = 0;
 
-    std::vector<std::thread> helpers_;
+    static constexpr unsigned most_helpers = 3;
+    pthread_t helpers_[most_helpers];
+    int helper_count_ = 0;
     std::mutex mutex_;
     std::condition_variable work_given_, work_done_;
     Batch* given_ = nullptr;  // the batch the helpers may take statuses of

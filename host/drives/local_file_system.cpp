@@ -10,6 +10,8 @@
 #include <deque>
 #include <vector>
 
+#include "../system/proc_file.h"
+
 namespace host {
 namespace {
 
@@ -66,20 +68,10 @@ std::string unescaped(const std::string& field) {
 }
 
 // The whole of a /proc file (a read ends short at no fixed point, so read to the end).
-std::string proc_file(const char* path) {
-    std::string text;
-    const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return text;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(descriptor, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(got));
-    ::close(descriptor);
-    return text;
-}
-
 // "source /mount/point type options 0 0" a line, in the order mounted.
 std::vector<Mount> mounts() {
     std::vector<Mount> table;
-    const std::string text = proc_file("/proc/self/mounts");
+    const std::string text = proc_file_text("/proc/self/mounts");
     for (size_t line = 0; line < text.size();) {
         const size_t end = std::min(text.find('\n', line), text.size());
         const size_t point = text.find(' ', line) + 1, type = text.find(' ', point) + 1, after = text.find(' ', type);

@@ -3,7 +3,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <unordered_map>
 #include <vector>
 
 #include "../../common/services.h"
@@ -32,10 +35,22 @@ std::string joined(const std::string& directory, const std::string& name) {
     return directory.back() == '/' ? directory + name : directory + "/" + name;
 }
 
-bool entry_exists(const std::string& path) {
+// What the run found at each host path it looked at (the entry itself, a
+// link unfollowed), so that a name it touches again and again (TOVRIN's
+// record: the ready check, the read, the replacement) costs one look.
+struct LookedAt {
+    int error = 0;  // 0, or why there is nothing to look at
     struct stat status;
-    return ::lstat(path.c_str(), &status) == 0;
+};
+std::unordered_map<std::string, LookedAt> looked_at;
+
+const LookedAt& look_at(const std::string& path) {
+    const auto [entry, added] = looked_at.try_emplace(path);
+    if (added && ::lstat(path.c_str(), &entry->second.status) != 0) entry->second.error = errno;
+    return entry->second;
 }
+
+bool entry_exists(const std::string& path) { return look_at(path.empty() ? "." : path).error == 0; }
 
 bool same_ignoring_case(const char* a, const char* b) {
     for (; upper_char(*a) == upper_char(*b); ++a, ++b)
@@ -61,12 +76,17 @@ Resolution resolved_below(const std::string& directory, const Names& names, size
         if (tried.found > best.found) best = tried;
         return best.found == names.size();
     };
-    const bool special = name == "." || name == "..";
-    if ((special || entry_exists(joined(directory, name))) && complete_below(name)) return best;
-    if (special) return best;
+    if (name == "." || name == "..") {
+        complete_below(name);
+        return best;
+    }
+    const std::vector<std::string> spellings = spellings_before_listing(name);
+    for (const std::string& spelling : spellings)
+        if (entry_exists(joined(directory, spelling)) && complete_below(spelling)) return best;
     if (DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str())) {
         while (const dirent* entry = ::readdir(listing))
-            if (entry->d_name != name && same_ignoring_case(entry->d_name, name.c_str()) && complete_below(entry->d_name))
+            if (std::find(spellings.begin(), spellings.end(), entry->d_name) == spellings.end() &&
+                same_ignoring_case(entry->d_name, name.c_str()) && complete_below(entry->d_name))
                 break;
         ::closedir(listing);
     }
@@ -127,6 +147,31 @@ bool resolve_typed(Text dos_path, std::string& host_path, int* drive_used) {
 Text text_of(const std::string& s) { return {s.data(), int(s.size())}; }
 
 }  // namespace
+
+bool path_status(const std::string& host_path, struct stat& status) {
+    const LookedAt& entry = look_at(host_path);
+    if (entry.error == 0 && !S_ISLNK(entry.status.st_mode)) {
+        status = entry.status;
+        return true;
+    }
+    if (entry.error == 0) return ::stat(host_path.c_str(), &status) == 0;
+    errno = entry.error;
+    return false;
+}
+
+void forget_path_status(const std::string& host_path) { looked_at.erase(host_path); }
+
+void forget_looked_at_paths() { looked_at.clear(); }
+
+std::vector<std::string> spellings_before_listing(const std::string& name) {
+    std::string lower = name, upper = name;
+    for (char& c : lower) c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    for (char& c : upper) c = upper_char(c);
+    std::vector<std::string> spellings = {name};
+    if (lower != name) spellings.push_back(lower);
+    if (upper != name && upper != lower) spellings.push_back(upper);
+    return spellings;
+}
 
 bool resolve_path(Text dos_path, std::string& host_path, int* drive_used) {
     if (too_long(dos_path)) return false;

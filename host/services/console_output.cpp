@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
@@ -183,26 +184,49 @@ bool standard_output_failed() { return output_failed; }
 
 Text line_end() { return "\n"; }
 
-// The refused word is echoed as typed, except that a control byte is shown
-// as \xHH: no argument may send an escape sequence to the terminal.
+namespace {
+
+// A word echoed back (a refused one, a name in an outcome line) as typed,
+// except that a control byte is shown as \xHH: no argument or file name may
+// send an escape sequence to the terminal. The length shown.
+int show_echoed(Text word, char* shown) {
+    int length = 0;
+    for (int i = 0; i < word.length; ++i) {
+        const uint8_t c = uint8_t(word[i]);
+        if (c >= 0x20 && c != 0x7F) {
+            shown[length++] = char(c);
+            continue;
+        }
+        shown[length++] = '\\';
+        shown[length++] = 'x';
+        shown[length++] = hex_digits[c >> 4];
+        shown[length++] = hex_digits[c & 15];
+    }
+    return length;
+}
+
+}  // namespace
+
+void write_echoed_word(Text word) {
+    char shown[4 * 64];
+    for (int i = 0; i < word.length; i += 64) {
+        const int piece = word.length - i < 64 ? word.length - i : 64;
+        write_standard_output({shown, show_echoed(word.from(i).first(piece), shown)});
+    }
+}
+
 void write_refusal(Text line) {
     hand_back_and_write_pending();
     constexpr int longest_line = 255;
     char bytes[4 * longest_line + 1];
-    int length = 0;
-    for (int i = 0; i < line.length && i < longest_line; ++i) {
-        const uint8_t c = uint8_t(line[i]);
-        if (c >= 0x20 && c != 0x7F) {
-            bytes[length++] = char(c);
-            continue;
-        }
-        bytes[length++] = '\\';
-        bytes[length++] = 'x';
-        bytes[length++] = hex_digits[c >> 4];
-        bytes[length++] = hex_digits[c & 15];
-    }
+    int length = show_echoed(line.first(longest_line), bytes);
     bytes[length++] = '\n';
     host::write_all(STDERR_FILENO, bytes, size_t(length));
+}
+
+bool output_rewrites_in_place() {
+    static const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    return terminal;
 }
 
 bool ends_directory_part(char c) { return c == '\\' || c == ':' || c == '/'; }
@@ -232,3 +256,12 @@ void end_by_break() {
 }
 
 }  // namespace dos
+
+// What the run changed of the PC is dropped unstored: it stopped half-way.
+void host::end_run_for_failure(const char* cause) {
+    write_pending();
+    host::forget_machine_state();
+    host::restore_terminal();
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, cause);
+    std::exit(exit_refused);
+}

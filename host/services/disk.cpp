@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -16,6 +15,7 @@
 #include "../drives/drive_answers.h"
 #include "../drives/drives.h"
 #include "../drives/paths.h"
+#include "../system/proc_file.h"
 
 namespace dos {
 namespace {
@@ -23,11 +23,15 @@ namespace {
 // 36h and 47h number drives from 1 (A), with 0 for the current drive.
 int drive_letter_index(int drive) { return drive == 0 ? host::current_drive() : drive - 1; }
 
-// A "Name:   value kB" line of a /proc file, in bytes; nothing when it is absent.
-std::optional<int64_t> kilobyte_line(const char* file, const std::string& name) {
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(name, 0) == 0) return int64_t(std::strtoll(line.c_str() + name.size(), nullptr, 10)) * 1024;
+// A "Name:   value kB" line of a /proc file's text, in bytes; nothing when it is absent.
+std::optional<int64_t> kilobyte_line(const std::string& text, const std::string& name) {
+    for (size_t line = 0; line < text.size();) {
+        if (text.compare(line, name.size(), name) == 0)
+            return int64_t(std::strtoll(text.c_str() + line + name.size(), nullptr, 10)) * 1024;
+        const size_t end = text.find('\n', line);
+        if (end == std::string::npos) break;
+        line = end + 1;
+    }
     return std::nullopt;
 }
 
@@ -83,11 +87,12 @@ int figure_bits() { return 64; }
 int64_t free_disk_bytes(int drive) { return host::drive_free_bytes(drive_letter_index(drive)); }
 
 int64_t free_memory() {
-    int64_t available = kilobyte_line("/proc/meminfo", "MemAvailable:").value_or(-1);
+    int64_t available = kilobyte_line(host::proc_file_text("/proc/meminfo"), "MemAvailable:").value_or(-1);
     struct sysinfo system;
     if (available < 0) available = ::sysinfo(&system) == 0 ? int64_t(system.freeram) * system.mem_unit : 0;
-    available = std::min({available, left_under(RLIMIT_AS, kilobyte_line("/proc/self/status", "VmSize:")),
-                          left_under(RLIMIT_DATA, kilobyte_line("/proc/self/status", "VmData:"))});
+    const std::string status = host::proc_file_text("/proc/self/status");
+    available = std::min({available, left_under(RLIMIT_AS, kilobyte_line(status, "VmSize:")),
+                          left_under(RLIMIT_DATA, kilobyte_line(status, "VmData:"))});
     return available;
 }
 

@@ -2,6 +2,8 @@
 // when it is closed complete (atomic_replace.h); a failed write, a full disk or a
 // file size limit leaves the old file as it was. Only regular files are ever
 // opened: anything else (a FIFO, a device) is refused at once, never waited on.
+// The run's changes to the PC are stored before a created file takes its name,
+// and a change that cannot be stored ends the run with the file unwritten.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,8 +17,10 @@
 #include "../drives/drives.h"
 #include "../drives/paths.h"
 #include "../drives/read_only.h"
+#include "../machine/machine_state.h"
 #include "../system/atomic_replace.h"
 #include "../system/write_all.h"
+#include "polling.h"
 
 namespace dos {
 namespace {
@@ -64,7 +68,7 @@ int take_handle(OpenFile opened, File& file) {
 // a directory, a device, a FIFO, a read-only file.
 bool refuses_change(const std::string& host_path) {
     struct stat status;
-    return ::stat(host_path.c_str(), &status) == 0 && (!S_ISREG(status.st_mode) || host::is_read_only(status.st_mode));
+    return host::path_status(host_path, status) && (!S_ISREG(status.st_mode) || host::is_read_only(status.st_mode));
 }
 
 // The path in host terms, and whether it may be changed: not on a
@@ -82,7 +86,7 @@ int open_file(Text path, File& file) {
     std::string host_path;
     if (!host::resolve_path(path, host_path)) return error_path_not_found;
     struct stat status;
-    if (::stat(host_path.c_str(), &status) != 0) return error_for(errno, host_path);
+    if (!host::path_status(host_path, status)) return error_for(errno, host_path);
     if (!S_ISREG(status.st_mode)) return error_access_denied;
     // Not blocking, in case something else has taken the regular file's place since.
     const int descriptor = ::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -146,8 +150,14 @@ int close_file(File file) {
     } else if (open->write_failed) {
         host::abandon_replacement(open->created);
         result = error_access_denied;
-    } else if (host::finish_replacement(open->created) != 0) {
-        result = error_access_denied;
+    } else if (!host::end_machine_transaction(false, false)) {
+        // A file that records the PC (KELVO's date) must never record a change the PC did not keep.
+        host::abandon_replacement(open->created);
+        host::end_run_for_unstored_change();
+    } else {
+        const std::string target = open->created.target;
+        if (host::finish_replacement(open->created) != 0) result = error_access_denied;
+        host::forget_path_status(target);
     }
     *open = {};
     return result;
@@ -156,7 +166,9 @@ int close_file(File file) {
 int delete_file(Text path) {
     std::string host_path;
     if (const int error = changeable_path(path, host_path); error != no_error) return error;
-    return ::unlink(host_path.c_str()) == 0 ? no_error : error_for(errno, host_path);
+    const int result = ::unlink(host_path.c_str()) == 0 ? no_error : error_for(errno, host_path);
+    host::forget_path_status(host_path);
+    return result;
 }
 
 }  // namespace dos

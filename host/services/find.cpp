@@ -131,11 +131,12 @@ int find_first(Text mask, uint8_t attributes, FindRecord& record) {
     }
     Search* search = open_searches.emplace_back(new Search{listing, name, attributes, false, nullptr}).get();
     std::memcpy(record.search_state, &search, sizeof search);
-    if (!has_wildcards(name) &&
-        describe(name.c_str(), host::status_of(::dirfd(listing), name.c_str()), attributes, record)) {
-        search->exact_name_only = true;
-        return no_error;
-    }
+    if (!has_wildcards(name))
+        for (const std::string& spelling : host::spellings_before_listing(name))
+            if (describe(spelling.c_str(), host::status_of(::dirfd(listing), spelling.c_str()), attributes, record)) {
+                search->exact_name_only = true;
+                return no_error;
+            }
     const int result = find_next(record);
     return result == error_no_more_files ? error_file_not_found : result;
 }

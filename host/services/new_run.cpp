@@ -4,6 +4,7 @@
 //   the working copy of the machine state       machine/machine_state.cpp
 //   the current drive, each drive's directory   drives/drives.cpp
 //   which drives answered                       drives/drive_answers.cpp
+//   what it found at the paths it looked at     drives/paths.cpp
 //   the serial devices wired to UARTs           machine/uart_wiring.cpp
 //   the open files                              services/files.cpp
 //   the open directory searches                 services/find.cpp
@@ -20,6 +21,7 @@
 
 #include "../drives/drive_answers.h"
 #include "../drives/drives.h"
+#include "../drives/paths.h"
 #include "../machine/machine_state.h"
 #include "../machine/uart_wiring.h"
 #include "files.h"
@@ -34,6 +36,7 @@ void start_new_run() {
     forget_held_console_input();
     forget_wired_devices();
     forget_drive_answers();
+    forget_looked_at_paths();
     forget_drive_state();
     forget_machine_state();
 }

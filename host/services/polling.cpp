@@ -33,13 +33,16 @@ bool input_ended(int descriptor, short events) {
 }
 
 void end_transaction_or_run(bool watched, bool polling = true) {
-    if (host::end_machine_transaction(watched, polling)) return;
+    if (!host::end_machine_transaction(watched, polling)) host::end_run_for_unstored_change();
+}
+
+}  // namespace
+
+void host::end_run_for_unstored_change() {
     dos::flush_standard_output();
     host::report_unstored_change();
     dos::terminate(exit_refused);
 }
-
-}  // namespace
 
 void host::hand_back_machine() { end_transaction_or_run(false); }
 

@@ -11,6 +11,10 @@ void hand_back_machine();
 // The same before output that may block.
 void hand_back_machine_for_output();
 
+// Ends the run for the change end_machine_transaction could not store: the
+// output so far, one line on standard error, exit code 1.
+[[noreturn]] void end_run_for_unstored_change();
+
 // Hands the PC back and sleeps until the next pass of a polling loop is due
 // (at most 100 a second) or input comes on `descriptor`; false when that
 // input has ended (readable, with nothing to read).

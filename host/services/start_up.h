@@ -12,5 +12,25 @@ void install_break_handling();
 // For a child process of the run: the run's handlers become the defaults
 // again, so that the child never writes the run's output.
 void leave_break_handling();
+// The way out for a failure of the host's own that the run cannot go on from
+// (no memory left): the output so far, nothing of the PC stored, `cause` on
+// standard error, exit code 1.
+[[noreturn]] void end_run_for_failure(const char* cause);
+
+// A program's run: the start-up above, `run` (a program's run_program), and
+// the end of the run with its exit code.
+using ProgramRun = int (*)();
+[[noreturn]] void run_as_program(int argc, char** argv, ProgramRun run);
+
+// The programs linked into one binary, batkit, which is each of them under
+// its name (as toybox is): the list ends with a null name. It is made by the
+// build (cmake/front_panel.cmake).
+struct NamedProgram {
+    const char* name;
+    ProgramRun run;
+};
+extern const NamedProgram linked_programs[];
+// The program `invoked_as` (argv[0], a path or a name) names; none for another name.
+ProgramRun program_named(const char* invoked_as);
 
 }  // namespace host

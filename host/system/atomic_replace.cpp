@@ -43,26 +43,26 @@ std::string hidden_name(const std::string& target) {
     return "." + name_of(target) + ".~" + digits;
 }
 
-// A hidden name of `target`, or of any target when it is empty.
-bool is_hidden_name_of(const std::string& entry, const std::string& target) {
+// A hidden name of some target: ".NAME.~" and the random digits.
+bool is_hidden_name(const std::string& entry) {
     if (entry.size() <= hidden_digits + 2 || entry[0] != '.') return false;
     const size_t digits = entry.size() - hidden_digits;
     return entry.compare(digits - 2, 2, ".~") == 0 &&
-           entry.find_first_not_of(std::string(hex_digits.chars, size_t(hex_digits.length)), digits) == std::string::npos &&
-           (target.empty() || entry.compare(0, digits, "." + name_of(target) + ".~") == 0);
+           entry.find_first_not_of(std::string(hex_digits.chars, size_t(hex_digits.length)), digits) == std::string::npos;
 }
 
 // A hidden name still there this long after its file was last written
 // belongs to a run that was killed between naming the file and renaming it.
 constexpr time_t leftover_seconds = 60;
 
-void remove_leftovers(const std::string& directory, const std::string& target) {
-    DIR* listing = ::opendir(directory.c_str());
+// The staging directory is this user's alone, so what it holds is this user's runs' files.
+void remove_leftovers(const std::string& staging) {
+    DIR* listing = ::opendir(staging.c_str());
     if (!listing) return;
     const time_t now = ::time(nullptr);
     while (const dirent* entry = ::readdir(listing)) {
         struct stat status;
-        if (is_hidden_name_of(entry->d_name, target) &&
+        if (is_hidden_name(entry->d_name) &&
             ::fstatat(::dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(status.st_mode) && now - status.st_mtime > leftover_seconds)
             ::unlinkat(::dirfd(listing), entry->d_name, 0);
@@ -77,8 +77,9 @@ constexpr const char* staging_name = ".batkit~";
 // and removed after it, so that nothing in the target's own directory needs
 // looking through. One already there holds other runs' files, or what
 // killed runs left, which goes. One that others may change (planted, or a
-// link) is not used: the hidden name is then beside the target, and a
-// killed run's leftovers there go instead.
+// link) is not used: the hidden name is then beside the target, and nothing
+// there but the run's own name is ever removed, so that no name planted
+// there makes a replacement look through the directory.
 std::string place_for_hidden_name(const std::string& target) {
     const std::string directory = directory_of(target);
     const std::string staging = joined(directory, staging_name);
@@ -86,10 +87,9 @@ std::string place_for_hidden_name(const std::string& target) {
     struct stat status;
     if (errno == EEXIST && ::lstat(staging.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
         status.st_uid == ::geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
-        remove_leftovers(staging, "");
+        remove_leftovers(staging);
         return staging;
     }
-    remove_leftovers(directory, target);
     return directory;
 }
 

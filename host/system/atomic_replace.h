@@ -9,7 +9,8 @@
 // has no unnamed files, an unpredictable one in a staging directory beside
 // the target (".batkit~", there only while a replacement needs it). No
 // replacement looks through the target's directory, however large; what a
-// killed run left is removed by a later replacement in that directory.
+// killed run left in the staging directory is removed by a later
+// replacement there, and nothing else but the run's own names is removed.
 #pragma once
 
 #include <string>

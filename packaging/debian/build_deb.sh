@@ -17,7 +17,8 @@ rm -rf "$root"
 mkdir -p "$root/DEBIAN"
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 
-strip --strip-unneeded --remove-section=.comment --remove-section=.note "$root"/usr/bin/*
+# The programs are links to one binary, batkit, which is stripped once.
+find "$root/usr/bin" -type f -exec strip --strip-unneeded --remove-section=.comment --remove-section=.note {} +
 gzip -9n "$root"/usr/share/man/man*/*
 doc=$root/usr/share/doc/batkit
 mkdir -p "$doc" "$root/usr/share/lintian/overrides"

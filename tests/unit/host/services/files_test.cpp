@@ -133,7 +133,9 @@ TEST_F(HostFilesLocked, AStagingDirectoryThatOthersMayChangeIsNotUsed) {
             std::filesystem::create_directory("C/.batkit~");
             chmod("C/.batkit~", 0777);
         }
-        // Then the new file is named beside the target, and what a killed run left there goes.
+        // Then the new file is named beside the target, and nothing else there
+        // is removed, not even what looks like a killed run's leftover: only the
+        // run's own names are its to remove.
         make_file("C/.STATE.$$$.~0123456789ABCDEF", 0, "left by a killed run");
         for (const std::string& name : beside) {
             make_file("C/" + name);
@@ -141,7 +143,7 @@ TEST_F(HostFilesLocked, AStagingDirectoryThatOthersMayChangeIsNotUsed) {
         }
         EXPECT_EQ(write_whole_file("C:\\STATE.$$$", "new"), dos::no_error);
         std::set<std::string> expected = beside;
-        expected.insert({"STATE.$$$", ".batkit~"});
+        expected.insert({"STATE.$$$", ".batkit~", ".STATE.$$$.~0123456789ABCDEF"});
         EXPECT_EQ(entries("C"), expected);
         EXPECT_TRUE(entries("C/.batkit~").empty());
         EXPECT_TRUE(entries("elsewhere").empty());
@@ -211,6 +213,7 @@ TEST_F(HostFiles, AFileWithoutItsOwnersWriteBitIsReadOnlyEvenToRoot) {
     ASSERT_EQ(dos::open_file("C:\\TOVRIN.$$$", file), dos::no_error);
     EXPECT_EQ(dos::close_file(file), dos::no_error);
     chmod("C/TOVRIN.$$$", 0244);  // the owner may write: not read-only, whatever the others may do
+    host::start_new_run();         // a run looks at a name once: a later run sees the new mode
     EXPECT_EQ(write_whole_file("C:\\TOVRIN.$$$", "2000\r\n-1\r\n"), dos::no_error);
 }
 
