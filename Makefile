@@ -10,7 +10,8 @@ FUZZ_SECONDS ?= 10
 # What `make` needs (a command on PATH, or its Debian package), and what `make check` needs
 # (Node.js and npm for DOSBox-X, which the build installs from npm into build/dosbox-x).
 BUILD_TOOLS := cmake:cmake ninja:ninja-build g++:g++ libtermkey-dev libunibilium-dev
-PACKAGES := cmake ninja-build g++ libgtest-dev python3 dosbox node:nodejs npm:npm mandoc col:bsdextrautils strace tmux ncurses-base dpkg-dev lintian
+PACKAGES := cmake ninja-build g++ libgtest-dev python3 dosbox node:nodejs npm:npm mandoc col:bsdextrautils strace tmux ncurses-base dpkg-dev lintian \
+	qemu-system-x86 mtools dosfstools
 # What `make deb` needs beyond `make`.
 DEB_TOOLS := dpkg-parsechangelog:dpkg-dev
 # What `make fuzz` needs for libFuzzer; without it the random-input driver runs.

@@ -16,6 +16,7 @@ import shutil
 import subprocess
 
 import dos_fixture
+import dos_hardware
 import run_cases
 
 CONTROL_DRIVE = "Y"
@@ -105,7 +106,37 @@ def run_dosbox(control, dosbox, seconds, serial):
     return True
 
 
-class DOSBox:
+class DOSBoxFamily:
+    """What both DOSBoxes do alike: the cases' drives mounted and unmounted by the batch file, drive Y:
+    the runner's, every case of a table in one session, the serial lines' vectors put back at DOSBox's
+    default handler."""
+    cases_per_session = None
+    serial_vectors = dos_hardware.DOSBOX_SERIAL_VECTOR
+
+    def mount_lines(self, work, drives):
+        return [f'MOUNT {letter} "{self.host_path(work, path)}" > NUL'
+                for letter, path in sorted(drives.items()) if os.path.isdir(path)]
+
+    @staticmethod
+    def unmount_lines(drives):
+        return [f"MOUNT -U {letter} > NUL" for letter in sorted(drives)]
+
+    @staticmethod
+    def control_letter(drives):
+        return CONTROL_DRIVE
+
+    @staticmethod
+    def errorlevel_line(path):
+        return f"CALL {CONTROL_DRIVE}:\\LEVEL.BAT {path}"
+
+    @staticmethod
+    def drive_refusal(drives):
+        if CONTROL_DRIVE in drives or "Z" in drives:
+            return f"drives {CONTROL_DRIVE} and Z are the runner's and the emulator's own"
+        return None
+
+
+class DOSBox(DOSBoxFamily):
     """DOSBox 0.74: one start per table and set of serial ports, the host directories mounted."""
     name = "dosbox"
     processors = {""}
@@ -125,7 +156,7 @@ class DOSBox:
             return "DOSBox said: " + " | ".join(log.read().splitlines()[-5:])
 
 
-class DOSBoxX:
+class DOSBoxX(DOSBoxFamily):
     """DOSBox-X in Node.js (tests/dosbox_x/session.js): the cases' directories handed in and back."""
     name = "dosbox-x"
     processors = set(DOSBOX_X_PROCESSORS)
@@ -148,7 +179,7 @@ class DOSBoxX:
         now = datetime.datetime.now(datetime.timezone.utc).replace(tzinfo=None).isoformat(" ", "seconds")
         with open(os.path.join(work, CONTROL_DRIVE, SESSION_CLOCK), "wb") as f:
             f.write(dos_fixture.clock_steps(now) + dos_fixture.END_STEPS)
-        shipped = [CONTROL_DRIVE] + entries
+        shipped = [CONTROL_DRIVE] + [os.path.basename(entry.directory) for entry in entries]
         session = os.path.join(work, "session")
         if os.path.exists(session):
             shutil.rmtree(session)

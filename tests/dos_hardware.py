@@ -71,8 +71,9 @@ def refusal(setup, hardware):
     return None
 
 
-def power_on_steps(slots):
-    """Puts the serial hardware back as DOSBox starts it: a case never meets another's settings."""
+def power_on_steps(slots, serial_vector):
+    """Puts the serial hardware back as DOSBox starts it: a case never meets another's settings. The
+    serial lines' vectors are set to `serial_vector` where it is given."""
     steps = b""
     for base in slots:
         if not base:
@@ -84,8 +85,8 @@ def power_on_steps(slots):
         for offset in (0, 0, 5, 6):  # received data, line and modem status conditions taken
             steps += in_port(base + offset)
     steps += out_port(0x21, 0xF8)
-    for number in SERIAL_VECTORS:
-        steps += set_vector(number, DOSBOX_SERIAL_VECTOR)
+    for number in SERIAL_VECTORS if serial_vector else ():
+        steps += set_vector(number, serial_vector)
     for slot, base in enumerate(slots):
         steps += write_data_area(2 * slot, base & 0xFF) + write_data_area(2 * slot + 1, base >> 8)
     return steps
