@@ -167,10 +167,11 @@ def write_fixtures(work, letter, number, case, settings, emulator):
         first += dos_fixture.clock_steps(clock)
     if "video_mode" in case:
         first += dos_fixture.mode_steps(case["video_mode"])
-    first += dos_hardware.power_on_steps(dos_hardware.serial_slots(uarts), emulator.serial_vectors)
-    first += dos_hardware.setup_steps(case.get("setup", []))
+    first += dos_hardware.power_on_steps(dos_hardware.serial_slots(uarts), emulator.machine_line)
+    first += dos_hardware.setup_steps([emulator.machine_line(line) for line in case.get("setup", [])])
     for step_number, step in enumerate(case["steps"], 1):
-        before = (first if step_number == 1 else b"") + dos_hardware.setup_steps(step.get("setup", []))
+        before = (first if step_number == 1 else b"") + dos_hardware.setup_steps(
+            [emulator.machine_line(line) for line in step.get("setup", [])])
         put(fixture_name("B", number, step_number) + ".FIX",
             before + dos_fixture.keys_steps(step.get("keys", [])) + dos_fixture.END_STEPS)
         if "keys_later" in step:
@@ -244,7 +245,7 @@ def read_result(control, name):
         return None
 
 
-def check_case(control, number, case, directory):
+def check_case(control, number, case, directory, emulator):
     """The problems of a case that the emulator ran, and whether all its steps ended."""
     drive_c = os.path.join(directory, "C")
     problems = []
@@ -268,7 +269,7 @@ def check_case(control, number, case, directory):
                 dump = f.read()
         except OSError:
             dump = None
-        problems += dos_hardware.check_dump(case["hardware"], dump)
+        problems += dos_hardware.check_dump([emulator.machine_line(line) for line in case["hardware"]], dump)
     return problems, True
 
 
@@ -307,7 +308,8 @@ def run_sessions(emulator, work, entries, problems, slots, processor):
     hangs."""
     control = os.path.join(work, CONTROL_DRIVE)
     while entries:
-        session, entries = entries[:emulator.cases_per_session], entries[emulator.cases_per_session:]
+        size = emulator.cases_per_session or len(entries)
+        session, entries = entries[:size], entries[size:]
         lines = ["@ECHO OFF"]
         for entry in session:
             lines += case_batch(entry.number, entry.case, entry.settings, emulator, work, entry.letter)
@@ -316,7 +318,8 @@ def run_sessions(emulator, work, entries, problems, slots, processor):
         seconds = 30 + 3 * sum(entry.steps() for entry in session)
         outcome = emulator.run(work, session, seconds, slots, processor)
         for index, entry in enumerate(session):
-            problems[entry.number], ended = check_case(control, entry.number, entry.case, entry.directory)
+            problems[entry.number], ended = check_case(control, entry.number, entry.case, entry.directory,
+                                                        emulator)
             if not ended:
                 # A step that hangs or brings the emulator down ends the session there. The cases after it
                 # start from their own files again (DOSBox-X hands back copies, with the times of the copy).

@@ -16,7 +16,6 @@ import shutil
 import subprocess
 
 import dos_fixture
-import dos_hardware
 import run_cases
 
 CONTROL_DRIVE = "Y"
@@ -108,10 +107,13 @@ def run_dosbox(control, dosbox, seconds, serial):
 
 class DOSBoxFamily:
     """What both DOSBoxes do alike: the cases' drives mounted and unmounted by the batch file, drive Y:
-    the runner's, every case of a table in one session, the serial lines' vectors put back at DOSBox's
-    default handler."""
+    the runner's, every case of a table in one session."""
     cases_per_session = None
-    serial_vectors = dos_hardware.DOSBOX_SERIAL_VECTOR
+
+    @staticmethod
+    def machine_line(line):
+        """A case's setup or hardware line, which names DOSBox's values, for this machine: itself."""
+        return line
 
     def mount_lines(self, work, drives):
         return [f'MOUNT {letter} "{self.host_path(work, path)}" > NUL'

@@ -12,8 +12,13 @@ does differently from DOSBox.
 """
 import os
 import shutil
+import socket
 import subprocess
+import tempfile
+import time
 
+import dos_fixture
+import dos_hardware
 import fat_images
 from dos_emulators import CONTROL_DRIVE
 
@@ -24,6 +29,8 @@ HARD_DISKS = 4
 # mov dx, 0F4h; mov al, 0; out dx, al; int 20h: QEMU ends with status 0 * 2 + 1.
 POWER_OFF = bytes.fromhex("BAF400B000EECD20")
 POWERED_OFF = 1
+# The diskette drive's interrupt line's bit in the PIC's mask.
+DISKETTE_LINE = 0x40
 # The interrupt lines the BIOS gives each UART slot.
 UART_IRQS = {0x3F8: 4, 0x2F8: 3, 0x3E8: 4, 0x2E8: 3}
 
@@ -55,11 +62,23 @@ class FreeDOS:
     name = "freedos"
     processors = {""}
     cases_per_session = 1
-    # The kernel's own stubs stay in the serial lines' vectors.
-    serial_vectors = None
 
-    def __init__(self, qemu, image):
-        self.qemu, self.image = qemu, os.path.abspath(image)
+    def __init__(self, qemu, image, tools):
+        self.qemu, self.image, self.tools = qemu, os.path.abspath(image), os.path.abspath(tools)
+        self.booted = None
+
+    def machine_line(self, line):
+        """A case's setup or hardware line for this machine: DOSBox's default serial handler is the
+        kernel's own stub of that vector (at F000:1060 SeaBIOS holds data, so an interrupt there would hang
+        the machine), and the diskette's line (IRQ6) stays as the machine has it in the PIC, since FreeDOS
+        reads the diskette through it."""
+        device, address, pairs = dos_hardware.parse_line(line)
+        vectors, mask = self.boot_state()
+        if device == "vector" and pairs[0][1] == dos_hardware.DOSBOX_SERIAL_VECTOR and address in vectors:
+            return f"vector {address:02X} {vectors[address] >> 16:04X}:{vectors[address] & 0xFFFF:04X}"
+        if device == "pic" and pairs[0][1] is not None:
+            return f"pic {pairs[0][1] & ~DISKETTE_LINE | mask & DISKETTE_LINE:02X}"
+        return line
 
     @staticmethod
     def mount_lines(work, drives):
@@ -96,7 +115,7 @@ class FreeDOS:
                 f.write(text)
             fat_images.mtools("mcopy", "-o", "-i", path, source, "::" + name)
 
-    def command(self, session, disks, slots):
+    def command(self, session, disks, lines):
         command = [self.qemu, "-display", "none", "-no-user-config", "-nodefaults", "-machine", "pc", "-m", "16",
                    "-vga", "std", "-boot", "a", "-rtc", "base=utc",
                    "-drive", f"file={os.path.join(session, 'A.IMG')},format=raw,if=floppy,index=0",
@@ -105,36 +124,129 @@ class FreeDOS:
                    "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04"]
         for index, disk in enumerate(disks):
             command += ["-drive", f"file={disk},format=raw,if=ide,index={index}"]
-        for number, base in enumerate(slots):
-            if base:
-                command += ["-chardev", f"null,id=uart{number}",
-                            "-device", f"isa-serial,iobase={base:#x},irq={UART_IRQS[base]},chardev=uart{number}"]
+        for number, (base, terminal) in enumerate(lines.items()):
+            command += ["-chardev", f"serial,id=uart{number},path={terminal}",
+                        "-device", f"isa-serial,iobase={base:#x},irq={UART_IRQS[base]},chardev=uart{number}"]
         return command
 
     def run(self, work, entries, seconds, slots, processor):
         """Runs a session of the one case `entries` holds; what to say of it when it was cut off."""
         (entry,) = entries
+        outcome = self.session(work, case_disks(entry.settings[0]), entry.letter, seconds, slots)
+        return outcome or "the session ended before the case"
+
+    def session(self, work, drives, letter, seconds, slots, alongside=None):
+        """Boots with the directories `drives` (letter, directory) as hard disks and the runner's directory
+        after them as drive `letter`, runs its RUN.BAT and puts back what the disks hold; what went wrong, or
+        None. `alongside`, where given, is called while the machine runs with a Monitor on QEMU's monitor
+        and the bytes written to port E9h."""
         control = os.path.join(work, CONTROL_DRIVE)
         with open(os.path.join(control, "POWEROFF.COM"), "wb") as f:
             f.write(POWER_OFF)
         with open(os.path.join(control, "RUN.BAT"), "a", newline="") as f:
-            f.write(f"{entry.letter}:\\POWEROFF.COM\r\n")
+            f.write(f"{letter}:\\POWEROFF.COM\r\n")
         session = os.path.join(work, "qemu")
         shutil.rmtree(session, ignore_errors=True)
         os.makedirs(session)
-        drives = case_disks(entry.settings[0]) + [(entry.letter, control)]
+        drives = drives + [(letter, control)]
         disks = []
-        for letter, directory in drives:
-            disks.append(os.path.join(session, letter + ".IMG"))
+        for drive, directory in drives:
+            disks.append(os.path.join(session, drive + ".IMG"))
             fat_images.make_disk(disks[-1], directory)
-        self.boot_diskette(os.path.join(session, "A.IMG"), entry.letter)
+        self.boot_diskette(os.path.join(session, "A.IMG"), letter)
+        # Each UART on a pseudo-terminal, whose modem inputs a UART reads off, as DOSBox's dummy ones give
+        # them after their first read (QEMU's null back end reads CTS, DSR and DCD on).
+        terminals = {base: os.openpty() for base in slots if base}
         try:
-            status = subprocess.run(self.command(session, disks, slots), stdin=subprocess.DEVNULL,
-                                    capture_output=True, timeout=seconds).returncode
-            outcome = None if status == POWERED_OFF else f"QEMU ended with status {status}"
-        except subprocess.TimeoutExpired:
-            outcome = f"QEMU was stopped after {seconds} s"
+            lines = {base: os.ttyname(pair[1]) for base, pair in terminals.items()}
+            command = self.command(session, disks, lines)
+            monitor = Monitor(os.path.join(session, "monitor"), os.path.join(session, "debugcon"))
+            if alongside:
+                command += ["-monitor", f"unix:{monitor.socket_path},server,nowait",
+                            "-debugcon", f"file:{monitor.debug_path}"]
+            machine = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            try:
+                if alongside:
+                    alongside(monitor)
+                status = machine.wait(timeout=seconds)
+                outcome = None if status == POWERED_OFF else f"QEMU ended with status {status}"
+            except (subprocess.TimeoutExpired, TimeoutError, OSError) as e:
+                machine.kill()
+                machine.wait()
+                outcome = f"QEMU was stopped: {e}"
+        finally:
+            for pair in terminals.values():
+                os.close(pair[0])
+                os.close(pair[1])
         for (_, directory), disk in zip(drives, disks):
             fat_images.read_back(disk, directory)
         shutil.rmtree(session)
-        return outcome or "the session ended before the case"
+        return outcome
+
+    def boot_state(self):
+        """The serial lines' vectors (by number) and the PIC's mask as the machine boots, measured once."""
+        if self.booted is None:
+            with tempfile.TemporaryDirectory(prefix="batkit-freedos-boot-") as work:
+                control = os.path.join(work, CONTROL_DRIVE)
+                os.makedirs(control)
+                shutil.copy(os.path.join(self.tools, "FIXTURE.COM"), control)
+                steps = b"".join(dos_fixture.read_vector(n) for n in dos_hardware.SERIAL_VECTORS)
+                with open(os.path.join(control, "BOOT.FIX"), "wb") as f:
+                    f.write(steps + dos_fixture.in_port(0x21) + dos_fixture.write_dump("C:\\BOOT.DAT") +
+                            dos_fixture.END_STEPS)
+                with open(os.path.join(control, "RUN.BAT"), "w", newline="") as f:
+                    f.write("@ECHO OFF\r\nC:\\FIXTURE.COM C:\\BOOT.FIX\r\n")
+                problem = self.session(work, [], "C", 30, (0, 0, 0, 0))
+                try:
+                    with open(os.path.join(control, "BOOT.DAT"), "rb") as f:
+                        dump = f.read()
+                except OSError:
+                    dump = b""
+                if problem or len(dump) != 9:
+                    raise SystemExit(f"FreeDOS did not boot to read its vectors: {problem}")
+            # Each vector as the lines name it: the segment in the high word, after the offset in the dump.
+            self.booted = {n: int.from_bytes(dump[4 * i:4 * i + 4], "little")
+                           for i, n in enumerate(dos_hardware.SERIAL_VECTORS)}, dump[8]
+        return self.booted
+
+
+class Monitor:
+    """QEMU's human monitor over a Unix socket, and the bytes the guest wrote to port E9h, for a session
+    that a test drives while it runs."""
+
+    def __init__(self, socket_path, debug_path):
+        self.socket_path, self.debug_path = socket_path, debug_path
+        self.connection = None
+
+    def wait_for_mark(self, mark, seconds=30):
+        """Waits until the guest has written `mark` to port E9h."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            try:
+                with open(self.debug_path, "rb") as f:
+                    if mark in f.read():
+                        return
+            except FileNotFoundError:
+                pass
+            time.sleep(0.02)
+        raise TimeoutError(f"the guest never wrote {mark!r} to port E9h")
+
+    def command(self, line):
+        """Gives the monitor one command and waits for its prompt again."""
+        if self.connection is None:
+            self.connection = socket.socket(socket.AF_UNIX)
+            self.connection.settimeout(10)
+            self.connection.connect(self.socket_path)
+            self.read_to_prompt()
+        self.connection.sendall(line.encode() + b"\n")
+        return self.read_to_prompt()
+
+    def read_to_prompt(self):
+        answer = b""
+        while not answer.endswith(b"(qemu) "):
+            part = self.connection.recv(4096)
+            if not part:
+                raise OSError("QEMU's monitor closed")
+            answer += part
+        return answer.decode("latin-1")

@@ -421,7 +421,7 @@ def main():
             if reason:
                 print(f"skipped: {reason} (see README.md, The DOS programs)")
                 return SKIPPED
-            emulator = dos_freedos.FreeDOS(args.freedos, image)
+            emulator = dos_freedos.FreeDOS(args.freedos, image, args.tools)
         elif args.dosbox:
             emulator = dos_emulators.DOSBox(args.dosbox)
         else:
