@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """What only a real BIOS shows, on FreeDOS under QEMU: ZOLMA's key viewer fed real scan codes through
 QEMU's keyboard (the monitor's sendkey, through the i8042 into SeaBIOS's INT 9), TOVRIN on drive A: after
-its diskette is taken out, and KELVO's pause timed by the real PIT's ticks.
+its diskette is taken out, KELVO's pause timed by the real PIT's ticks, and PARVEN's monitor following a
+UART's modem lines as they change.
 
 freedos_machine_test.py COMDIR TOOLS QEMU, the boot diskette named by
 BATKIT_FREEDOS_IMAGE (skipped without it).
@@ -166,9 +167,40 @@ def pause_ticks(machine):
     return problems
 
 
+def live_modem_lines(machine):
+    """PARVEN's status monitor on COM1 while the test changes the UART's modem control register through
+    QEMU's monitor (port writes), in loop-back, where the outputs come back as the modem inputs: each new
+    state shows on the line as it comes, the monitor ended by Enter."""
+    modem_control = 0x3FC
+    states = [(0x10, "cdrr"), (0x1F, "CDRR"), (0x13, "CDrr"), (0x1C, "cdRR")]  # loop-back and the outputs
+    machine.put("MON.FIX", mark_steps(READY) + dos_fixture.END_STEPS)
+
+    def change_lines(monitor):
+        monitor.wait_for_mark(READY)
+        for value, _ in states:
+            time.sleep(0.5)
+            monitor.command(f"o /b {modem_control:#x} {value:#x}")
+        time.sleep(0.5)
+        monitor.command("sendkey ret")
+
+    problem = machine.run(["C:\\FIXTURE.COM C:\\MON.FIX", "C:\\PARVEN.COM 1 > C:\\MON.TXT",
+                           "ECHO %ERRORLEVEL% > C:\\MON.LVL"], change_lines)
+    problems = [problem] if problem else []
+    shown = (machine.get("MON.TXT") or b"").decode("latin-1")
+    seen = [letters for letters in re.findall(r"  ([cC][dD][rR][rR]) ", shown)]
+    order = [letters for _, letters in states]
+    # Each state once, in turn, after whatever the line showed before the first change.
+    if [letters for n, letters in enumerate(seen) if n == 0 or letters != seen[n - 1]][-len(order):] != order:
+        problems.append(f"the monitor showed {seen}, expected {order} in turn: {shown!r}")
+    if (machine.get("MON.LVL") or b"").split()[:1] != [b"0"]:
+        problems.append(f"exit code {machine.get('MON.LVL')!r}, expected 0")
+    return problems
+
+
 CHECKS = [("ZOLMA /B on keys typed on QEMU's keyboard", key_viewer),
           ("TOVRIN A with the diskette taken out", drive_a_taken_out),
-          ("KELVO /P 2 on the PIT", pause_ticks)]
+          ("KELVO /P 2 on the PIT", pause_ticks),
+          ("PARVEN's monitor following the modem lines through loop-back", live_modem_lines)]
 
 
 def main():
