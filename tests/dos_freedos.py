@@ -40,7 +40,14 @@ CONFIG_SYS = "SWITCHES=/F /N\r\nBREAK=OFF\r\nFILES=40\r\nBUFFERS=20\r\nLASTDRIVE
              "SHELL=A:\\COMMAND.COM A:\\ /E:1024 /P\r\n"
 # The batch file is started, not called, and ends the session itself: FreeCOM would read AUTOEXEC.BAT
 # again after a CALL, and a case may mask the diskette's interrupt line (IRQ6) in the PIC.
-AUTOEXEC_BAT = "@ECHO OFF\r\n{drive}:\r\n{drive}:\\RUN.BAT\r\n"
+AUTOEXEC_BAT = "@ECHO OFF\r\n{drive}:\r\n{drive}:\\FIXTURE.COM {drive}:\\{booted}\r\n{drive}:\\RUN.BAT\r\n"
+# Now and then, on a busy machine, the kernel never gets past InitDisk; AUTOEXEC.BAT writes a mark to port
+# E9h, and a session that has not written it in BOOT_SECONDS is booted again.
+BOOTED = b"B"
+BOOTED_STEPS = "BOOTED.FIX"
+DEBUG_PORT = 0xE9
+BOOT_SECONDS = 15
+BOOT_ATTEMPTS = 3
 
 
 def case_disks(drives):
@@ -109,7 +116,7 @@ class FreeDOS:
     def boot_diskette(self, path, letter):
         shutil.copy(self.image, path)
         os.chmod(path, 0o644)
-        for name, text in (("CONFIG.SYS", CONFIG_SYS), ("AUTOEXEC.BAT", AUTOEXEC_BAT.format(drive=letter))):
+        for name, text in (("CONFIG.SYS", CONFIG_SYS), ("AUTOEXEC.BAT", AUTOEXEC_BAT.format(drive=letter, booted=BOOTED_STEPS))):
             source = path + "." + name
             with open(source, "w", newline="") as f:
                 f.write(text)
@@ -119,8 +126,6 @@ class FreeDOS:
         command = [self.qemu, "-display", "none", "-no-user-config", "-nodefaults", "-machine", "pc", "-m", "16",
                    "-vga", "std", "-boot", "a", "-rtc", "base=utc",
                    "-drive", f"file={os.path.join(session, 'A.IMG')},format=raw,if=floppy,index=0",
-                   # A second diskette drive with nothing in it, so that B: is no phantom of A:.
-                   "-drive", "if=floppy,index=1",
                    "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04"]
         for index, disk in enumerate(disks):
             command += ["-drive", f"file={disk},format=raw,if=ide,index={index}"]
@@ -141,48 +146,61 @@ class FreeDOS:
         None. `alongside`, where given, is called while the machine runs with a Monitor on QEMU's monitor
         and the bytes written to port E9h."""
         control = os.path.join(work, CONTROL_DRIVE)
+        shutil.copy(os.path.join(self.tools, "FIXTURE.COM"), control)
         with open(os.path.join(control, "POWEROFF.COM"), "wb") as f:
             f.write(POWER_OFF)
+        with open(os.path.join(control, BOOTED_STEPS), "wb") as f:
+            f.write(dos_fixture.out_port(DEBUG_PORT, BOOTED[0]) + dos_fixture.END_STEPS)
         with open(os.path.join(control, "RUN.BAT"), "a", newline="") as f:
             f.write(f"{letter}:\\POWEROFF.COM\r\n")
+        drives = drives + [(letter, control)]
         session = os.path.join(work, "qemu")
+        for _ in range(BOOT_ATTEMPTS):
+            booted, outcome = self.boot(session, drives, letter, seconds, slots, alongside)
+            if booted:
+                break
+        for (drive, directory) in drives:
+            fat_images.read_back(os.path.join(session, drive + ".IMG"), directory)
+        shutil.rmtree(session)
+        return outcome
+
+    def boot(self, session, drives, letter, seconds, slots, alongside):
+        """One boot of the session: whether the kernel came up to AUTOEXEC.BAT, and what went wrong."""
         shutil.rmtree(session, ignore_errors=True)
         os.makedirs(session)
-        drives = drives + [(letter, control)]
-        disks = []
-        for drive, directory in drives:
-            disks.append(os.path.join(session, drive + ".IMG"))
-            fat_images.make_disk(disks[-1], directory)
+        disks = [os.path.join(session, drive + ".IMG") for drive, _ in drives]
+        for disk, (_, directory) in zip(disks, drives):
+            fat_images.make_disk(disk, directory)
         self.boot_diskette(os.path.join(session, "A.IMG"), letter)
+        monitor = Monitor(os.path.join(session, "monitor"), os.path.join(session, "debugcon"))
         # Each UART on a pseudo-terminal, whose modem inputs a UART reads off, as DOSBox's dummy ones give
         # them after their first read (QEMU's null back end reads CTS, DSR and DCD on).
         terminals = {base: os.openpty() for base in slots if base}
+        lines = {base: os.ttyname(pair[1]) for base, pair in terminals.items()}
+        command = self.command(session, disks, lines) + ["-debugcon", f"file:{monitor.debug_path}"]
+        if alongside:
+            command += ["-monitor", f"unix:{monitor.socket_path},server,nowait"]
+        machine = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        booted = False
         try:
-            lines = {base: os.ttyname(pair[1]) for base, pair in terminals.items()}
-            command = self.command(session, disks, lines)
-            monitor = Monitor(os.path.join(session, "monitor"), os.path.join(session, "debugcon"))
+            monitor.wait_for_mark(BOOTED, BOOT_SECONDS)
+            booted = True
             if alongside:
-                command += ["-monitor", f"unix:{monitor.socket_path},server,nowait",
-                            "-debugcon", f"file:{monitor.debug_path}"]
-            machine = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
-            try:
-                if alongside:
-                    alongside(monitor)
-                status = machine.wait(timeout=seconds)
-                outcome = None if status == POWERED_OFF else f"QEMU ended with status {status}"
-            except (subprocess.TimeoutExpired, TimeoutError, OSError) as e:
+                alongside(monitor)
+            status = machine.wait(timeout=seconds)
+            outcome = None if status == POWERED_OFF else f"QEMU ended with status {status}"
+        except (subprocess.TimeoutExpired, TimeoutError, OSError) as e:
+            outcome = f"QEMU was stopped: {e}"
+        finally:
+            if machine.poll() is None:
                 machine.kill()
                 machine.wait()
-                outcome = f"QEMU was stopped: {e}"
-        finally:
+            monitor.close()
             for pair in terminals.values():
                 os.close(pair[0])
                 os.close(pair[1])
-        for (_, directory), disk in zip(drives, disks):
-            fat_images.read_back(disk, directory)
-        shutil.rmtree(session)
-        return outcome
+        return booted, outcome
 
     def boot_state(self):
         """The serial lines' vectors (by number) and the PIC's mask as the machine boots, measured once."""
@@ -190,14 +208,13 @@ class FreeDOS:
             with tempfile.TemporaryDirectory(prefix="batkit-freedos-boot-") as work:
                 control = os.path.join(work, CONTROL_DRIVE)
                 os.makedirs(control)
-                shutil.copy(os.path.join(self.tools, "FIXTURE.COM"), control)
                 steps = b"".join(dos_fixture.read_vector(n) for n in dos_hardware.SERIAL_VECTORS)
                 with open(os.path.join(control, "BOOT.FIX"), "wb") as f:
                     f.write(steps + dos_fixture.in_port(0x21) + dos_fixture.write_dump("C:\\BOOT.DAT") +
                             dos_fixture.END_STEPS)
                 with open(os.path.join(control, "RUN.BAT"), "w", newline="") as f:
                     f.write("@ECHO OFF\r\nC:\\FIXTURE.COM C:\\BOOT.FIX\r\n")
-                problem = self.session(work, [], "C", 30, (0, 0, 0, 0))
+                problem = self.session(work, [], "C", 30, (0x3F8, 0, 0, 0))
                 try:
                     with open(os.path.join(control, "BOOT.DAT"), "rb") as f:
                         dump = f.read()
@@ -241,6 +258,11 @@ class Monitor:
             self.read_to_prompt()
         self.connection.sendall(line.encode() + b"\n")
         return self.read_to_prompt()
+
+    def close(self):
+        if self.connection is not None:
+            self.connection.close()
+            self.connection = None
 
     def read_to_prompt(self):
         answer = b""

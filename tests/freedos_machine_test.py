@@ -148,21 +148,24 @@ def drive_a_taken_out(machine):
 
 
 def pause_ticks(machine):
-    """KELVO /P 2 on the real PIT: two seconds, 36 or 37 ticks of 18.2 a second, give or take the tick it
-    starts in and the one it ends in."""
-    machine.put("BEFORE.FIX", ticks_steps("BEFORE.DAT"))
-    machine.put("AFTER.FIX", ticks_steps("AFTER.DAT"))
-    problem = machine.run(["C:\\FIXTURE.COM C:\\BEFORE.FIX", "C:\\KELVO.COM /P 2 > C:\\PAUSE.TXT",
-                           "C:\\FIXTURE.COM C:\\AFTER.FIX"])
+    """KELVO /P 2 on the real PIT: its first step lasts to the same tenth of the next second (0.9 to 1 s),
+    the second a whole second, 34.6 to 36.4 ticks of 18.2 a second, a tick either way for where the count
+    starts and ends. The ticks a run of KELVO that does not pause takes (loading, ending) are taken off."""
+    for name in ("B1", "A1", "B2", "A2"):
+        machine.put(f"{name}.FIX", ticks_steps(f"{name}.DAT"))
+    problem = machine.run(["C:\\FIXTURE.COM C:\\B1.FIX", "C:\\KELVO.COM 910405 > NUL", "C:\\FIXTURE.COM C:\\A1.FIX",
+                           "C:\\FIXTURE.COM C:\\B2.FIX", "C:\\KELVO.COM /P 2 > C:\\PAUSE.TXT",
+                           "C:\\FIXTURE.COM C:\\A2.FIX"])
     problems = [problem] if problem else []
     if machine.get("PAUSE.TXT") != b"\rPausing for 2 seconds. \rPausing for 1 seconds. \r\n":
         problems.append(f"KELVO said {machine.get('PAUSE.TXT')!r}")
-    before, after = machine.get("BEFORE.DAT"), machine.get("AFTER.DAT")
-    if not (before and after):
+    counts = [machine.get(f"{name}.DAT") for name in ("B1", "A1", "B2", "A2")]
+    if not all(count and len(count) == 4 for count in counts):
         return problems + ["the tick counts were not read"]
-    ticks = int.from_bytes(after, "little") - int.from_bytes(before, "little")
-    print(f"     KELVO /P 2: {ticks} ticks")
-    if not 2 * TICKS_PER_SECOND - 1 <= ticks <= 2 * TICKS_PER_SECOND + 3:
+    b1, a1, b2, a2 = (int.from_bytes(count, "little") for count in counts)
+    ticks = (a2 - b2) - (a1 - b1)
+    print(f"     KELVO /P 2: {a2 - b2} ticks, {a1 - b1} of them loading and ending")
+    if not 1.9 * TICKS_PER_SECOND - 1 <= ticks <= 2 * TICKS_PER_SECOND + 1:
         problems.append(f"the pause took {ticks} ticks")
     return problems
 
