@@ -122,9 +122,9 @@ class FreeDOS:
                 f.write(text)
             fat_images.mtools("mcopy", "-o", "-i", path, source, "::" + name)
 
-    def command(self, session, disks, lines):
+    def command(self, session, disks, lines, clock):
         command = [self.qemu, "-display", "none", "-no-user-config", "-nodefaults", "-machine", "pc", "-m", "16",
-                   "-vga", "std", "-boot", "a", "-rtc", "base=utc",
+                   "-vga", "std", "-boot", "a", "-rtc", f"base={clock}",
                    "-drive", f"file={os.path.join(session, 'A.IMG')},format=raw,if=floppy,index=0",
                    "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04"]
         for index, disk in enumerate(disks):
@@ -140,11 +140,11 @@ class FreeDOS:
         outcome = self.session(work, case_disks(entry.settings[0]), entry.letter, seconds, slots)
         return outcome or "the session ended before the case"
 
-    def session(self, work, drives, letter, seconds, slots, alongside=None):
+    def session(self, work, drives, letter, seconds, slots, alongside=None, clock="utc"):
         """Boots with the directories `drives` (letter, directory) as hard disks and the runner's directory
         after them as drive `letter`, runs its RUN.BAT and puts back what the disks hold; what went wrong, or
         None. `alongside`, where given, is called while the machine runs with a Monitor on QEMU's monitor
-        and the bytes written to port E9h."""
+        and the bytes written to port E9h. The machine's clock starts at `clock` (QEMU's -rtc base)."""
         control = os.path.join(work, CONTROL_DRIVE)
         shutil.copy(os.path.join(self.tools, "FIXTURE.COM"), control)
         with open(os.path.join(control, "POWEROFF.COM"), "wb") as f:
@@ -156,7 +156,7 @@ class FreeDOS:
         drives = drives + [(letter, control)]
         session = os.path.join(work, "qemu")
         for _ in range(BOOT_ATTEMPTS):
-            booted, outcome = self.boot(session, drives, letter, seconds, slots, alongside)
+            booted, outcome = self.boot(session, drives, letter, seconds, slots, alongside, clock)
             if booted:
                 break
         for (drive, directory) in drives:
@@ -164,7 +164,7 @@ class FreeDOS:
         shutil.rmtree(session)
         return outcome
 
-    def boot(self, session, drives, letter, seconds, slots, alongside):
+    def boot(self, session, drives, letter, seconds, slots, alongside, clock):
         """One boot of the session: whether the kernel came up to AUTOEXEC.BAT, and what went wrong."""
         shutil.rmtree(session, ignore_errors=True)
         os.makedirs(session)
@@ -177,7 +177,7 @@ class FreeDOS:
         # them after their first read (QEMU's null back end reads CTS, DSR and DCD on).
         terminals = {base: os.openpty() for base in slots if base}
         lines = {base: os.ttyname(pair[1]) for base, pair in terminals.items()}
-        command = self.command(session, disks, lines) + ["-debugcon", f"file:{monitor.debug_path}"]
+        command = self.command(session, disks, lines, clock) + ["-debugcon", f"file:{monitor.debug_path}"]
         if alongside:
             command += ["-monitor", f"unix:{monitor.socket_path},server,nowait"]
         machine = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """What only a real BIOS shows, on FreeDOS under QEMU: ZOLMA's key viewer fed real scan codes through
 QEMU's keyboard (the monitor's sendkey, through the i8042 into SeaBIOS's INT 9), TOVRIN on drive A: after
-its diskette is taken out, KELVO's pause timed by the real PIT's ticks, and PARVEN's monitor following a
-UART's modem lines as they change.
+its diskette is taken out and its free memory against the kernel's MCB chain, KELVO's pause timed by the
+real PIT's ticks and its date keeper across a boot, and PARVEN's monitor following a UART's modem lines as
+they change.
 
 freedos_machine_test.py COMDIR TOOLS QEMU, the boot diskette named by
 BATKIT_FREEDOS_IMAGE (skipped without it).
@@ -71,9 +72,9 @@ class Machine:
         except OSError:
             return None
 
-    def run(self, lines, alongside=None, seconds=60):
+    def run(self, lines, alongside=None, seconds=60, clock="utc"):
         self.put("RUN.BAT", ("\r\n".join(["@ECHO OFF"] + lines) + "\r\n").encode())
-        return self.freedos.session(self.work, [], "C", seconds, (0x3F8, 0x2F8, 0, 0), alongside)
+        return self.freedos.session(self.work, [], "C", seconds, (0x3F8, 0x2F8, 0, 0), alongside, clock)
 
 
 def mark_steps(mark):
@@ -200,10 +201,85 @@ def live_modem_lines(machine):
     return problems
 
 
+def largest_free_block(memory):
+    """The largest free block of the kernel's MCB chain in the first 640 KB, in bytes: the chain is the
+    first run of 'M' blocks, each ahead of the next by its size, that ends in a 'Z' block at the top of
+    conventional memory."""
+    top = int.from_bytes(memory[0x413:0x415], "little") * 64  # INT 12h's kilobytes, in paragraphs
+    for first in range(0x40, top):
+        blocks, segment = [], first
+        while segment < top and memory[segment * 16] in b"MZ":
+            size = int.from_bytes(memory[segment * 16 + 3:segment * 16 + 5], "little")
+            blocks.append((int.from_bytes(memory[segment * 16 + 1:segment * 16 + 3], "little"), size))
+            if memory[segment * 16] == ord("Z"):
+                if segment + size + 1 == top and len(blocks) > 2:
+                    return max(size for owner, size in blocks if owner == 0) * 16
+                break
+            segment += size + 1
+    return None
+
+
+def free_memory(machine):
+    """TOVRIN /M against the kernel's MCB chain, read from the machine's memory while FreeCOM waits at a
+    PAUSE after each run: the figure follows the largest free block (the run's own block, less its code,
+    data and stack, plus 30096), before and after a resident program takes some of it."""
+    for number in (1, 2):
+        machine.put(f"M{number}.FIX", mark_steps(str(number).encode()) + dos_fixture.END_STEPS)
+    machine.put("NOKEYS.KEY", dos_fixture.word(18))
+    dumps = []
+
+    def read_memory(monitor):
+        for number in (1, 2):
+            monitor.wait_for_mark(str(number).encode())
+            time.sleep(0.5)
+            dumps.append(os.path.join(machine.work, f"memory{number}"))
+            monitor.command(f"pmemsave 0 655360 \"{dumps[-1]}\"")
+            monitor.command("sendkey ret")
+
+    problem = machine.run(["C:\\TOVRIN.COM /M > C:\\M1.TXT", "C:\\FIXTURE.COM C:\\M1.FIX", "PAUSE > NUL",
+                           "C:\\LATEKEYS.COM C:\\NOKEYS.KEY", "C:\\TOVRIN.COM /M > C:\\M2.TXT",
+                           "C:\\FIXTURE.COM C:\\M2.FIX", "PAUSE > NUL"], read_memory)
+    problems = [problem] if problem else []
+    figures, blocks = [], []
+    for number, dump in zip((1, 2), dumps):
+        shown = re.fullmatch(rb"(\d+) memory bytes available\.\r\n", machine.get(f"M{number}.TXT") or b"")
+        with open(dump, "rb") as f:
+            block = largest_free_block(f.read())
+        if not shown or block is None:
+            return problems + [f"run {number}: TOVRIN said {machine.get(f'M{number}.TXT')!r}, the largest block "
+                               f"{block}"]
+        figures.append(int(shown.group(1)))
+        blocks.append(block)
+    print(f"     TOVRIN /M: {figures[0]} and {figures[1]} bytes; the largest free block {blocks[0]} and "
+          f"{blocks[1]} bytes")
+    if not blocks[1] < blocks[0] or figures[0] - blocks[0] != figures[1] - blocks[1]:
+        problems.append("the figures do not follow the largest free block")
+    return problems + ([f"{len(dumps)} memory dumps"] if len(dumps) != 2 else [])
+
+
+def date_keeper(machine):
+    """KELVO /S across a boot: a PC with a clock leaves its date and time in \\KELVO.$$$; booted again without
+    a clock (1 January 1980, 08:00, before the time in the file), KELVO /S takes the date from the file and
+    moves it on a day, and KELVO shows it."""
+    first = machine.run(["C:\\KELVO.COM /S > NUL"], clock="1991-04-05T13:23:07")
+    kept = machine.get("KELVO.$$$")
+    problem = machine.run(["C:\\KELVO.COM /S > NUL", "C:\\KELVO.COM > C:\\NOW.TXT"], clock="1980-01-01T08:00:00")
+    problems = [p for p in (first, problem) if p]
+    if not re.fullmatch(rb"91/04/05\r\n13:23:0\d\r\n", kept or b""):
+        problems.append(f"the first boot left {kept!r} in KELVO.$$$")
+    if not re.fullmatch(rb"The time is 8:00am on Saturday, April 6th, 1991\r\n", machine.get("NOW.TXT") or b""):
+        problems.append(f"the second boot: KELVO said {machine.get('NOW.TXT')!r}")
+    if not re.fullmatch(rb"91/04/06\r\n08:00:\d\d\r\n", machine.get("KELVO.$$$") or b""):
+        problems.append(f"the second boot left {machine.get('KELVO.$$$')!r} in KELVO.$$$")
+    return problems
+
+
 CHECKS = [("ZOLMA /B on keys typed on QEMU's keyboard", key_viewer),
           ("TOVRIN A with the diskette taken out", drive_a_taken_out),
           ("KELVO /P 2 on the PIT", pause_ticks),
-          ("PARVEN's monitor following the modem lines through loop-back", live_modem_lines)]
+          ("PARVEN's monitor following the modem lines through loop-back", live_modem_lines),
+          ("TOVRIN /M against the MCB chain", free_memory),
+          ("KELVO /S across a boot", date_keeper)]
 
 
 def main():
