@@ -419,7 +419,7 @@ def main():
             image = os.environ.get(dos_freedos.IMAGE_VARIABLE, "")
             reason = dos_freedos.image_skip_reason(image)
             if reason:
-                print(f"skipped: {reason} (see README.md, The DOS programs)")
+                print(f"skipped: {reason} (see README.md, The first five minutes)")
                 return SKIPPED
             emulator = dos_freedos.FreeDOS(args.freedos, image, args.tools)
         elif args.dosbox:
