@@ -1,4 +1,5 @@
-"""The DOS mode of run_cases.py: the same case tables, run on the .COM programs under DOSBox 0.74 or DOSBox-X.
+"""The DOS mode of run_cases.py: the same case tables, run on the .COM programs under DOSBox 0.74, DOSBox-X
+or FreeDOS.
 
 Every case gets a directory of its own, laid out as for the host. Its C
 subdirectory is mounted as drive C:, and the `[drives]` of its machine.ini
@@ -34,9 +35,11 @@ each LF turned into CR LF; for `stdout_regex` the output must end every
 line with CR LF and is matched with CR LF read as LF. State files are the
 same bytes on both builds and are compared as they are.
 
-The two emulators (dos_emulators.py) differ in where the drives live and
-how a session starts and ends; tests/README.md has the measured
-differences.
+The machines (dos_emulators.py, dos_freedos.py) differ in where the drives
+live and how a session starts and ends: FreeDOS under QEMU runs a case a
+session, its drives hard disks given at boot, the runner's drive the one
+after them, and a case's lines that name DOSBox's vector or mask values get
+the machine's own; tests/README.md has the measured differences.
 """
 import os
 import re

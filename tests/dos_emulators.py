@@ -6,7 +6,8 @@ drive Y: and whose other subdirectories are the cases' drives, and leaves
 the results there. DOSBox mounts the host directories themselves; DOSBox-X
 gets a copy of them in its own file system and hands back what it holds at
 the end, which is written over the host directories it came from.
-tests/README.md has what the two do differently.
+tests/README.md has what the two do differently. The third machine, FreeDOS
+under QEMU, is tests/dos_freedos.py's.
 """
 import base64
 import datetime
@@ -171,8 +172,8 @@ class DOSBoxX(DOSBoxFamily):
         return os.path.relpath(path, work)
 
     def run(self, work, entries, seconds, slots, processor):
-        """Runs a session on the directories `entries` of `work` and drive Y:; what to say of a case that it
-        cut off."""
+        """Runs a session on the cases `entries` (their directories in `work`) and drive Y:; what to say of a
+        case that it cut off."""
         with open(os.path.join(work, "dosbox.conf"), "w") as f:
             f.write(DOSBOX_X_CONFIG.format(drive=CONTROL_DRIVE, processor=DOSBOX_X_PROCESSORS[processor],
                                            serial=serial_lines(slots), end=SESSION_END, wait="LAID",

@@ -22,7 +22,7 @@ import dos_hardware
 import fat_images
 from dos_emulators import CONTROL_DRIVE
 
-# The runner's one free choice of where the image comes from.
+# The environment variable that names FreeDOS's boot diskette when the tests run.
 IMAGE_VARIABLE = "BATKIT_FREEDOS_IMAGE"
 # QEMU's PC has four IDE hard disks; the runner takes the last of a session's.
 HARD_DISKS = 4
@@ -108,7 +108,7 @@ class FreeDOS:
     def drive_refusal(drives):
         letters = [letter for letter, _ in case_disks(drives)]
         if letters != [chr(ord("C") + n) for n in range(len(letters))]:
-            return "FreeDOS gives its hard disks the letters from C: on without gaps, A: and B: being its diskettes"
+            return "FreeDOS gives its hard disks the letters from C: on without gaps, A: being the diskette it boots from"
         if len(letters) >= HARD_DISKS:
             return f"QEMU's PC has {HARD_DISKS} hard disks, one of them the runner's"
         return None
@@ -116,7 +116,8 @@ class FreeDOS:
     def boot_diskette(self, path, letter):
         shutil.copy(self.image, path)
         os.chmod(path, 0o644)
-        for name, text in (("CONFIG.SYS", CONFIG_SYS), ("AUTOEXEC.BAT", AUTOEXEC_BAT.format(drive=letter, booted=BOOTED_STEPS))):
+        autoexec = AUTOEXEC_BAT.format(drive=letter, booted=BOOTED_STEPS)
+        for name, text in (("CONFIG.SYS", CONFIG_SYS), ("AUTOEXEC.BAT", autoexec)):
             source = path + "." + name
             with open(source, "w", newline="") as f:
                 f.write(text)

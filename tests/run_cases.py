@@ -38,8 +38,9 @@ own where it runs another) sharing one machine;
 own `setup`, before that step), and `hardware` lines in the same
 form name values that must hold after the last one (tests/dos_hardware.py
 does both on DOS);
-`only = "host"` or `"dos"` with `why` limits a case to one build, `"dosbox"`
-or `"dosbox-x"` to the DOS build on that emulator alone (`processor`, one
+`only = "host"` or `"dos"` with `why` limits a case to one build, `"dosbox"`,
+`"dosbox-x"` or `"freedos"` to the DOS build on that machine alone, a list
+(`only = ["host", "dosbox", "dosbox-x"]`) to those it names (`processor`, one
 of "8086", "286" and "386 without a coprocessor", runs a case on that
 processor, which DOSBox-X alone can be). `stdin`
 is what the program reads on standard input (exact bytes); `keys`,
@@ -65,8 +66,10 @@ after `timeout` seconds (a case's own, default 60) fails.
 
 With `--dos COMDIR` the same cases run on the .COM programs instead
 (tests/dos_cases.py), with CR LF line ends in the expected output, under
-DOSBox 0.74 (`--dosbox PROGRAM`) or DOSBox-X (`--dosbox-x PACKAGE`, the
-directory of the npm package `emulators`), with the runner's DOS tools from
+DOSBox 0.74 (`--dosbox PROGRAM`), DOSBox-X (`--dosbox-x PACKAGE`, the
+directory of the npm package `emulators`) or FreeDOS under QEMU (`--freedos
+PROGRAM`, the boot diskette named by $BATKIT_FREEDOS_IMAGE, exit status 77
+without one; tests/dos_freedos.py), with the runner's DOS tools from
 `--tools DIR`.
 """
 import argparse
