@@ -10,7 +10,8 @@ FUZZ_SECONDS ?= 10
 # What `make` needs (a command on PATH, or its Debian package), and what `make check` needs
 # (Node.js and npm for DOSBox-X, which the build installs from npm into build/dosbox-x).
 BUILD_TOOLS := cmake:cmake ninja:ninja-build g++:g++ libtermkey-dev libunibilium-dev
-PACKAGES := cmake ninja-build g++ libgtest-dev python3 dosbox node:nodejs npm:npm mandoc col:bsdextrautils strace tmux ncurses-base dpkg-dev lintian
+PACKAGES := cmake ninja-build g++ libgtest-dev python3 dosbox node:nodejs npm:npm mandoc col:bsdextrautils strace tmux ncurses-base dpkg-dev lintian \
+	qemu-system-x86 mtools dosfstools
 # What `make deb` needs beyond `make`.
 DEB_TOOLS := dpkg-parsechangelog:dpkg-dev
 # What `make fuzz` needs for libFuzzer; without it the random-input driver runs.
@@ -20,7 +21,7 @@ LIBFUZZER_PROBE := echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsi
 # The Debian package make deb writes, named by packaging/debian/changelog's version.
 DEB = batkit_$(shell dpkg-parsechangelog -l packaging/debian/changelog -S Version)_$(shell dpkg --print-architecture).deb
 
-.PHONY: all tools check ctest-in-scratch-home fuzz packages install uninstall install-test deb deb-tools deb-test bench clean
+.PHONY: all tools check ctest-in-scratch-home fuzz packages install uninstall install-test deb deb-tools deb-test bench dos-package clean
 
 all: tools
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBATKIT_CHECK=$(CHECK) >/dev/null
@@ -133,5 +134,10 @@ bench: all
 	done && echo "==== the ratios" && cat "$$work/ratios" && \
 	if [ -s "$$work/failed" ]; then echo "failed:" $$(cat "$$work/failed"); exit 1; fi
 
+# The DOS programs as a FreeDOS package (packaging/dos/): batkit.zip.
+dos-package: all
+	@cmake/require_packages.sh "make dos-package" python3 git
+	@python3 packaging/dos/build_package.py $(BUILD)/dos batkit.zip
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) batkit_*.deb
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) batkit_*.deb batkit.zip

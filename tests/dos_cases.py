@@ -1,4 +1,5 @@
-"""The DOS mode of run_cases.py: the same case tables, run on the .COM programs under DOSBox 0.74 or DOSBox-X.
+"""The DOS mode of run_cases.py: the same case tables, run on the .COM programs under DOSBox 0.74, DOSBox-X
+or FreeDOS.
 
 Every case gets a directory of its own, laid out as for the host. Its C
 subdirectory is mounted as drive C:, and the `[drives]` of its machine.ini
@@ -34,9 +35,11 @@ each LF turned into CR LF; for `stdout_regex` the output must end every
 line with CR LF and is matched with CR LF read as LF. State files are the
 same bytes on both builds and are compared as they are.
 
-The two emulators (dos_emulators.py) differ in where the drives live and
-how a session starts and ends; tests/README.md has the measured
-differences.
+The machines (dos_emulators.py, dos_freedos.py) differ in where the drives
+live and how a session starts and ends: FreeDOS under QEMU runs a case a
+session, its drives hard disks given at boot, the runner's drive the one
+after them, and a case's lines that name DOSBox's vector or mask values get
+the machine's own; tests/README.md has the measured differences.
 """
 import os
 import re
@@ -133,8 +136,9 @@ def refusal(case, drives, uarts, emulator):
         line = command_line(step)
         if UNTYPABLE & set(line) or len(line) > 126:
             return "the command line holds < > | or is longer than 126 characters, which DOS cannot take"
-    if CONTROL_DRIVE in drives or "Z" in drives:
-        return f"drives {CONTROL_DRIVE} and Z are the runner's and the emulator's own"
+    drives_refused = emulator.drive_refusal(drives)
+    if drives_refused:
+        return drives_refused
     if case.get("processor", "") not in emulator.processors:
         return f"{emulator.name} cannot be a {case['processor']}"
     return None
@@ -151,14 +155,14 @@ def fixture_name(kind, case_number, step_number=0):
     return f"{kind}{case_number:03d}{step_number:02d}"
 
 
-def fixture_line(name):
-    return f"{CONTROL_DRIVE}:\\FIXTURE.COM {CONTROL_DRIVE}:\\{name}.FIX"
+def fixture_line(control, name):
+    return f"{control}:\\FIXTURE.COM {control}:\\{name}.FIX"
 
 
-def write_fixtures(control, number, case, settings):
-    """Writes the fixture files a case and its steps need."""
+def write_fixtures(work, letter, number, case, settings, emulator):
+    """Writes the fixture files a case and its steps need, for drive `letter` of the runner."""
     def put(name, data):
-        with open(os.path.join(control, name), "wb") as f:
+        with open(os.path.join(work, CONTROL_DRIVE, name), "wb") as f:
             f.write(data)
     _, _, clock, uarts = settings
     first = b""
@@ -166,10 +170,11 @@ def write_fixtures(control, number, case, settings):
         first += dos_fixture.clock_steps(clock)
     if "video_mode" in case:
         first += dos_fixture.mode_steps(case["video_mode"])
-    first += dos_hardware.power_on_steps(dos_hardware.serial_slots(uarts))
-    first += dos_hardware.setup_steps(case.get("setup", []))
+    first += dos_hardware.power_on_steps(dos_hardware.serial_slots(uarts), emulator.machine_line)
+    first += dos_hardware.setup_steps([emulator.machine_line(line) for line in case.get("setup", [])])
     for step_number, step in enumerate(case["steps"], 1):
-        before = (first if step_number == 1 else b"") + dos_hardware.setup_steps(step.get("setup", []))
+        before = (first if step_number == 1 else b"") + dos_hardware.setup_steps(
+            [emulator.machine_line(line) for line in step.get("setup", [])])
         put(fixture_name("B", number, step_number) + ".FIX",
             before + dos_fixture.keys_steps(step.get("keys", [])) + dos_fixture.END_STEPS)
         if "keys_later" in step:
@@ -177,43 +182,41 @@ def write_fixtures(control, number, case, settings):
         if "stdin" in step:
             put(fixture_name("IN", number, step_number) + ".TXT", step["stdin"].encode("latin-1"))
         if "screen" in step:
-            dump = f"{CONTROL_DRIVE}:\\OUT\\{fixture_name('SC', number, step_number)}.BIN"
+            dump = f"{letter}:\\OUT\\{fixture_name('SC', number, step_number)}.BIN"
             put(fixture_name("A", number, step_number) + ".FIX",
                 dos_fixture.screen_dump_steps(dump) + dos_fixture.END_STEPS)
     if case.get("hardware"):
-        dump = f"{CONTROL_DRIVE}:\\OUT\\{fixture_name('HW', number)}.DAT"
+        dump = f"{letter}:\\OUT\\{fixture_name('HW', number)}.DAT"
         put(fixture_name("H", number) + ".FIX", dos_hardware.dump_steps(case["hardware"], dump) + dos_fixture.END_STEPS)
 
 
-def case_batch(number, case, settings, emulator, work):
-    """The batch lines that run one case's steps on its own drives."""
+def case_batch(number, case, settings, emulator, work, letter):
+    """The batch lines that run one case's steps on its own drives, the runner's being drive `letter`."""
     drives, current = settings[0], settings[1]
-    lines = [f'MOUNT {letter} "{emulator.host_path(work, path)}" > NUL'
-             for letter, path in sorted(drives.items()) if os.path.isdir(path)]
+    lines = emulator.mount_lines(work, drives)
     if "C" in drives:
         lines += ["C:", "CD \\" + case.get("cwd", "").replace("/", "\\")]
     lines.append(f"{current}:")
     for step_number, step in enumerate(case["steps"], 1):
         name = result_name(number, step_number)
-        lines.append(fixture_line(fixture_name("B", number, step_number)))
+        lines.append(fixture_line(letter, fixture_name("B", number, step_number)))
         if "keys_later" in step:
             keys = fixture_name("L", number, step_number)
-            lines.append(f"{CONTROL_DRIVE}:\\LATEKEYS.COM {CONTROL_DRIVE}:\\{keys}.KEY")
+            lines.append(f"{letter}:\\LATEKEYS.COM {letter}:\\{keys}.KEY")
         # The redirections first: an open quote on the command line would take them in.
         typed = command_line(step).replace("%", "%%")
-        redirect = f"> {CONTROL_DRIVE}:\\OUT\\{name}.TXT"
+        redirect = f"> {letter}:\\OUT\\{name}.TXT"
         if "stdin" in step:
-            redirect += f" < {CONTROL_DRIVE}:\\{fixture_name('IN', number, step_number)}.TXT"
+            redirect += f" < {letter}:\\{fixture_name('IN', number, step_number)}.TXT"
         program = step.get("program", case["program"]).upper()
-        lines += [f"{redirect} {CONTROL_DRIVE}:\\{program}.COM {typed}",
-                  f"CALL {CONTROL_DRIVE}:\\LEVEL.BAT {CONTROL_DRIVE}:\\OUT\\{name}.LVL"]
+        lines += [f"{redirect} {letter}:\\{program}.COM {typed}",
+                  emulator.errorlevel_line(f"{letter}:\\OUT\\{name}.LVL")]
         if "screen" in step:
-            lines.append(fixture_line(fixture_name("A", number, step_number)))
+            lines.append(fixture_line(letter, fixture_name("A", number, step_number)))
     if case.get("hardware"):
-        lines.append(fixture_line(fixture_name("H", number)))
-    lines.append(f"{CONTROL_DRIVE}:")
-    lines += [f"MOUNT -U {letter} > NUL" for letter in sorted(drives)]
-    return lines
+        lines.append(fixture_line(letter, fixture_name("H", number)))
+    lines.append(f"{letter}:")
+    return lines + emulator.unmount_lines(drives)
 
 
 def check_dos_output(step, out, code):
@@ -245,7 +248,7 @@ def read_result(control, name):
         return None
 
 
-def check_case(control, number, case, directory):
+def check_case(control, number, case, directory, emulator):
     """The problems of a case that the emulator ran, and whether all its steps ended."""
     drive_c = os.path.join(directory, "C")
     problems = []
@@ -269,7 +272,7 @@ def check_case(control, number, case, directory):
                 dump = f.read()
         except OSError:
             dump = None
-        problems += dos_hardware.check_dump(case["hardware"], dump)
+        problems += dos_hardware.check_dump([emulator.machine_line(line) for line in case["hardware"]], dump)
     return problems, True
 
 
@@ -290,42 +293,45 @@ class Entry:
         run_cases.lay_out(self.case, self.directory, os.path.join(self.directory, "C"))
         self.settings = machine_settings(self.case, self.directory)
         self.refusal = refusal(self.case, self.settings[0], self.settings[3], emulator)
+        self.letter = emulator.control_letter(self.settings[0])
         control = os.path.join(self.work, CONTROL_DRIVE)
         # What an earlier session left of the case's results.
         for name in os.listdir(os.path.join(control, "OUT")):
             if name.startswith((f"{self.number:04d}", f"SC{self.number:03d}", f"HW{self.number:03d}")):
                 os.remove(os.path.join(control, "OUT", name))
         if not self.refusal:
-            write_fixtures(control, self.number, self.case, self.settings)
+            write_fixtures(self.work, self.letter, self.number, self.case, self.settings, emulator)
 
     def steps(self):
         return len(self.case["steps"])
 
 
 def run_sessions(emulator, work, entries, problems, slots, processor):
-    """Runs the entries in one session, in another from the next case on where one hangs."""
+    """Runs the entries in as few sessions as the emulator takes, in another from the next case on where one
+    hangs."""
     control = os.path.join(work, CONTROL_DRIVE)
     while entries:
+        size = emulator.cases_per_session or len(entries)
+        session, entries = entries[:size], entries[size:]
         lines = ["@ECHO OFF"]
-        for entry in entries:
-            lines += case_batch(entry.number, entry.case, entry.settings, emulator, work)
+        for entry in session:
+            lines += case_batch(entry.number, entry.case, entry.settings, emulator, work, entry.letter)
         with open(os.path.join(control, "RUN.BAT"), "w", newline="") as f:
             f.write("\r\n".join(lines) + "\r\n")
-        seconds = 30 + 3 * sum(entry.steps() for entry in entries)
-        outcome = emulator.run(work, [os.path.basename(entry.directory) for entry in entries], seconds, slots,
-                               processor)
-        remaining = []
-        for index, entry in enumerate(entries):
-            problems[entry.number], ended = check_case(control, entry.number, entry.case, entry.directory)
+        seconds = 30 + 3 * sum(entry.steps() for entry in session)
+        outcome = emulator.run(work, session, seconds, slots, processor)
+        for index, entry in enumerate(session):
+            problems[entry.number], ended = check_case(control, entry.number, entry.case, entry.directory,
+                                                        emulator)
             if not ended:
                 # A step that hangs or brings the emulator down ends the session there. The cases after it
                 # start from their own files again (DOSBox-X hands back copies, with the times of the copy).
                 problems[entry.number].append(outcome)
-                remaining = entries[index + 1:]
-                for later in remaining:
+                cut_off = session[index + 1:]
+                for later in cut_off:
                     later.lay_out(emulator)
+                entries = cut_off + entries
                 break
-        entries = remaining
 
 
 def run_cases_in_emulator(cases, comdir, tools, emulator, work):

@@ -6,7 +6,8 @@ drive Y: and whose other subdirectories are the cases' drives, and leaves
 the results there. DOSBox mounts the host directories themselves; DOSBox-X
 gets a copy of them in its own file system and hands back what it holds at
 the end, which is written over the host directories it came from.
-tests/README.md has what the two do differently.
+tests/README.md has what the two do differently. The third machine, FreeDOS
+under QEMU, is tests/dos_freedos.py's.
 """
 import base64
 import datetime
@@ -105,7 +106,40 @@ def run_dosbox(control, dosbox, seconds, serial):
     return True
 
 
-class DOSBox:
+class DOSBoxFamily:
+    """What both DOSBoxes do alike: the cases' drives mounted and unmounted by the batch file, drive Y:
+    the runner's, every case of a table in one session."""
+    cases_per_session = None
+
+    @staticmethod
+    def machine_line(line):
+        """A case's setup or hardware line, which names DOSBox's values, for this machine: itself."""
+        return line
+
+    def mount_lines(self, work, drives):
+        return [f'MOUNT {letter} "{self.host_path(work, path)}" > NUL'
+                for letter, path in sorted(drives.items()) if os.path.isdir(path)]
+
+    @staticmethod
+    def unmount_lines(drives):
+        return [f"MOUNT -U {letter} > NUL" for letter in sorted(drives)]
+
+    @staticmethod
+    def control_letter(drives):
+        return CONTROL_DRIVE
+
+    @staticmethod
+    def errorlevel_line(path):
+        return f"CALL {CONTROL_DRIVE}:\\LEVEL.BAT {path}"
+
+    @staticmethod
+    def drive_refusal(drives):
+        if CONTROL_DRIVE in drives or "Z" in drives:
+            return f"drives {CONTROL_DRIVE} and Z are the runner's and the emulator's own"
+        return None
+
+
+class DOSBox(DOSBoxFamily):
     """DOSBox 0.74: one start per table and set of serial ports, the host directories mounted."""
     name = "dosbox"
     processors = {""}
@@ -125,7 +159,7 @@ class DOSBox:
             return "DOSBox said: " + " | ".join(log.read().splitlines()[-5:])
 
 
-class DOSBoxX:
+class DOSBoxX(DOSBoxFamily):
     """DOSBox-X in Node.js (tests/dosbox_x/session.js): the cases' directories handed in and back."""
     name = "dosbox-x"
     processors = set(DOSBOX_X_PROCESSORS)
@@ -138,8 +172,8 @@ class DOSBoxX:
         return os.path.relpath(path, work)
 
     def run(self, work, entries, seconds, slots, processor):
-        """Runs a session on the directories `entries` of `work` and drive Y:; what to say of a case that it
-        cut off."""
+        """Runs a session on the cases `entries` (their directories in `work`) and drive Y:; what to say of a
+        case that it cut off."""
         with open(os.path.join(work, "dosbox.conf"), "w") as f:
             f.write(DOSBOX_X_CONFIG.format(drive=CONTROL_DRIVE, processor=DOSBOX_X_PROCESSORS[processor],
                                            serial=serial_lines(slots), end=SESSION_END, wait="LAID",
@@ -148,7 +182,7 @@ class DOSBoxX:
         now = datetime.datetime.now(datetime.timezone.utc).replace(tzinfo=None).isoformat(" ", "seconds")
         with open(os.path.join(work, CONTROL_DRIVE, SESSION_CLOCK), "wb") as f:
             f.write(dos_fixture.clock_steps(now) + dos_fixture.END_STEPS)
-        shipped = [CONTROL_DRIVE] + entries
+        shipped = [CONTROL_DRIVE] + [os.path.basename(entry.directory) for entry in entries]
         session = os.path.join(work, "session")
         if os.path.exists(session):
             shutil.rmtree(session)

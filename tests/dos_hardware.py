@@ -71,8 +71,14 @@ def refusal(setup, hardware):
     return None
 
 
-def power_on_steps(slots):
-    """Puts the serial hardware back as DOSBox starts it: a case never meets another's settings."""
+# The PIC and the serial lines' vectors as DOSBox starts them, in the panel's words.
+POWER_ON_LINES = ["pic F8"] + [f"vector {n:02X} {DOSBOX_SERIAL_VECTOR >> 16:04X}:{DOSBOX_SERIAL_VECTOR & 0xFFFF:04X}"
+                               for n in SERIAL_VECTORS]
+
+
+def power_on_steps(slots, machine_line):
+    """Puts the serial hardware back as DOSBox starts it: a case never meets another's settings. The PIC and
+    the vectors are set as `machine_line` makes DOSBox's lines for the machine."""
     steps = b""
     for base in slots:
         if not base:
@@ -83,9 +89,7 @@ def power_on_steps(slots):
         steps += out_port(base + 2, 0x00)  # FIFOs off
         for offset in (0, 0, 5, 6):  # received data, line and modem status conditions taken
             steps += in_port(base + offset)
-    steps += out_port(0x21, 0xF8)
-    for number in SERIAL_VECTORS:
-        steps += set_vector(number, DOSBOX_SERIAL_VECTOR)
+    steps += setup_steps([machine_line(line) for line in POWER_ON_LINES])
     for slot, base in enumerate(slots):
         steps += write_data_area(2 * slot, base & 0xFF) + write_data_area(2 * slot + 1, base >> 8)
     return steps

@@ -43,7 +43,7 @@ def main():
             f.write(dos_fixture.keys_steps([ENTER]) + dos_fixture.END_STEPS)
         drive = dos_emulators.CONTROL_DRIVE
         with open(os.path.join(control, "RUN.BAT"), "w", newline="") as f:
-            f.write(f"@ECHO OFF\r\n{drive}:\\WAITPEER.COM\r\n{dos_cases.fixture_line('KEY')}\r\n"
+            f.write(f"@ECHO OFF\r\n{drive}:\\WAITPEER.COM\r\n{dos_cases.fixture_line(drive, 'KEY')}\r\n"
                     f"> {drive}:\\OUT.TXT {drive}:\\PARVEN.COM 1\r\n")
         serial = f"serial1=nullmodem server:127.0.0.1 port:{server.getsockname()[1]}\nserial2=disabled"
         ended = dos_emulators.run_dosbox(control, dosbox, 60, serial)

@@ -38,8 +38,9 @@ own where it runs another) sharing one machine;
 own `setup`, before that step), and `hardware` lines in the same
 form name values that must hold after the last one (tests/dos_hardware.py
 does both on DOS);
-`only = "host"` or `"dos"` with `why` limits a case to one build, `"dosbox"`
-or `"dosbox-x"` to the DOS build on that emulator alone (`processor`, one
+`only = "host"` or `"dos"` with `why` limits a case to one build, `"dosbox"`,
+`"dosbox-x"` or `"freedos"` to the DOS build on that machine alone, a list
+(`only = ["host", "dosbox", "dosbox-x"]`) to those it names (`processor`, one
 of "8086", "286" and "386 without a coprocessor", runs a case on that
 processor, which DOSBox-X alone can be). `stdin`
 is what the program reads on standard input (exact bytes); `keys`,
@@ -65,8 +66,10 @@ after `timeout` seconds (a case's own, default 60) fails.
 
 With `--dos COMDIR` the same cases run on the .COM programs instead
 (tests/dos_cases.py), with CR LF line ends in the expected output, under
-DOSBox 0.74 (`--dosbox PROGRAM`) or DOSBox-X (`--dosbox-x PACKAGE`, the
-directory of the npm package `emulators`), with the runner's DOS tools from
+DOSBox 0.74 (`--dosbox PROGRAM`), DOSBox-X (`--dosbox-x PACKAGE`, the
+directory of the npm package `emulators`) or FreeDOS under QEMU (`--freedos
+PROGRAM`, the boot diskette named by $BATKIT_FREEDOS_IMAGE, exit status 77
+without one; tests/dos_freedos.py), with the runner's DOS tools from
 `--tools DIR`.
 """
 import argparse
@@ -362,25 +365,31 @@ def print_result(label, problems):
     return False
 
 
-# What `only` may name: a build, or one emulator of the DOS build.
-MARKS = {"host": "host", "dos": "dos", "dosbox": "dos", "dosbox-x": "dos"}
+# What `only` may name: a build, or one machine of the DOS build.
+MARKS = {"host": "host", "dos": "dos", "dosbox": "dos", "dosbox-x": "dos", "freedos": "dos"}
 
 
 def cases_for(build, tables, emulator=None):
-    """The (table, case) pairs of the tables that run on this build ("host", or "dos" on the emulator
-    named), and how many do not."""
+    """The (table, case) pairs of the tables that run on this build ("host", or "dos" on the machine
+    named), and how many do not. A case's `only` names one build or machine, or a list of them."""
     selected, skipped = [], 0
     for table in tables:
         for case in load_cases(table):
-            mark = case.get("only", build)
-            if mark not in MARKS:
-                sys.exit(f"{table}: case {case['name']!r}: only = {mark!r} names no build or emulator "
-                         f"({', '.join(sorted(MARKS))})")
-            if mark in (build, emulator):
+            marks = case.get("only", build)
+            marks = marks if isinstance(marks, list) else [marks]
+            for mark in marks:
+                if mark not in MARKS:
+                    sys.exit(f"{table}: case {case['name']!r}: only = {mark!r} names no build or machine "
+                             f"({', '.join(sorted(MARKS))})")
+            if build in marks or emulator in marks:
                 selected.append((table, case))
             else:
                 skipped += 1
     return selected, skipped
+
+
+# The exit status of a run that could not start for want of something optional (ctest's SKIP_RETURN_CODE).
+SKIPPED = 77
 
 
 def summary(passed, failed, skipped):
@@ -396,6 +405,8 @@ def main():
     parser.add_argument("--dos", metavar="COMDIR", help="directory of the .COM programs, run under an emulator")
     parser.add_argument("--dosbox", metavar="PROGRAM", help="run them in DOSBox 0.74, this program")
     parser.add_argument("--dosbox-x", metavar="PACKAGE", help="run them in DOSBox-X, from this npm package")
+    parser.add_argument("--freedos", metavar="QEMU", help="run them on FreeDOS in QEMU, this program; the "
+                        "FreeDOS boot diskette from $BATKIT_FREEDOS_IMAGE")
     parser.add_argument("--node", default="node", help="the Node.js program (with --dosbox-x)")
     parser.add_argument("--tools", metavar="DIR", help="the runner's DOS tools (with --dos)")
     parser.add_argument("--case-on-stdin", action="store_true", help=argparse.SUPPRESS)
@@ -404,9 +415,20 @@ def main():
     if args.dos:
         import dos_cases
         import dos_emulators
-        if bool(args.dosbox) == bool(args.dosbox_x) or not args.tools:
-            parser.error("--dos takes --tools and one of --dosbox and --dosbox-x")
-        emulator = dos_emulators.DOSBox(args.dosbox) if args.dosbox else dos_emulators.DOSBoxX(args.dosbox_x, args.node)
+        import dos_freedos
+        if [bool(args.dosbox), bool(args.dosbox_x), bool(args.freedos)].count(True) != 1 or not args.tools:
+            parser.error("--dos takes --tools and one of --dosbox, --dosbox-x and --freedos")
+        if args.freedos:
+            image = os.environ.get(dos_freedos.IMAGE_VARIABLE, "")
+            reason = dos_freedos.image_skip_reason(image)
+            if reason:
+                print(f"skipped: {reason} (see README.md, The first five minutes)")
+                return SKIPPED
+            emulator = dos_freedos.FreeDOS(args.freedos, image, args.tools)
+        elif args.dosbox:
+            emulator = dos_emulators.DOSBox(args.dosbox)
+        else:
+            emulator = dos_emulators.DOSBoxX(args.dosbox_x, args.node)
         return dos_cases.run_tables(args.tables, args.dos, args.tools, emulator)
     bindir = os.path.abspath(args.host)
     if args.case_on_stdin:
