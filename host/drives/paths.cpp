@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../../common/services.h"
-#include "../services/typed_words.h"
+#include "../system/command_words.h"
 #include "drive_answers.h"
 #include "drives.h"
 

@@ -5,12 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "../../common/services.h"
+#include "../system/diagnostic_line.h"
 #include "machine_ini.h"
 #include "state_file.h"
 #include "state_lock.h"
@@ -19,12 +18,8 @@
 namespace host {
 namespace {
 
-
-// Named after the program that refuses, as Unix tools name themselves; after
-// the output so far, as the configuration is read when the run first needs it.
 [[noreturn]] void refuse(const std::string& what) {
-    dos::flush_standard_output();
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what.c_str());
+    write_diagnostic_line(what);
     std::exit(1);
 }
 

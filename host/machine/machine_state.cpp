@@ -4,9 +4,9 @@
 #include <signal.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
+#include "../system/diagnostic_line.h"
 #include "machine.h"
 #include "machine_ini.h"
 #include "state_file.h"
@@ -218,7 +218,7 @@ bool end_machine_use() {
 const std::string& unstored_change_message() { return store.unstored; }
 
 void report_unstored_change() {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, store.unstored.c_str());
+    write_diagnostic_line(store.unstored);
 }
 
 // The lock goes with the descriptor: unlocked here it would be let go for a

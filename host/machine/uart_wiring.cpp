@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "../../common/services.h"
 #include "../../common/text.h"
-#include "../system/write_all.h"
 #include "../system/bounded_call.h"
+#include "../system/diagnostic_line.h"
 #include "machine_ini_sections.h"
 
 namespace host {
@@ -50,11 +49,8 @@ constexpr int64_t open_failed = 1 << 16, no_terminal = 2 << 16;
 // The UART at `base` is absent for the run: said once, on standard error,
 // after the output so far.
 void announce_absence(uint16_t base, const std::string& why) {
-    dos::flush_standard_output();
     const ShortText<3> address = hex_text<3>(base);
-    const std::string line = std::string(program_invocation_short_name) + ": the UART at " +
-                             std::string(address.chars, address.length) + " is absent for this run: " + why + "\n";
-    write_all(STDERR_FILENO, line.data(), line.size());
+    write_diagnostic_line("the UART at " + std::string(address.chars, address.length) + " is absent for this run: " + why);
 }
 
 }  // namespace
