@@ -157,13 +157,22 @@ def utc_nanoseconds(text):
     return int(stamp.timestamp()) * 10**9 + int(fraction.ljust(9, "0")[:9])
 
 
+def entry_path(entry, machine, drive_c):
+    """Where a `files` or `after` entry lies: its `machine_path` in the machine directory, else its `path` on C."""
+    return os.path.join(machine if "machine_path" in entry else drive_c, entry.get("machine_path", entry.get("path")))
+
+
+def entry_label(entry):
+    """An entry as a problem names it: the path the case gave."""
+    return entry.get("path", entry.get("machine_path"))
+
+
 def lay_out(case, machine, drive_c):
     if "ini" in case:
         with open(os.path.join(machine, "machine.ini"), "w") as f:
             f.write(case["ini"])
     for entry in case.get("files", []):
-        base = machine if "machine_path" in entry else drive_c
-        target = os.path.join(base, entry.get("machine_path", entry.get("path")))
+        target = entry_path(entry, machine, drive_c)
         if entry.get("dir"):
             os.makedirs(target, exist_ok=True)
         elif entry.get("fifo") or "link" in entry:
@@ -184,8 +193,7 @@ def lay_out(case, machine, drive_c):
     # Modes last, so that a read-only directory can still be filled first.
     for entry in case.get("files", []):
         if "mode" in entry:
-            base = machine if "machine_path" in entry else drive_c
-            os.chmod(os.path.join(base, entry.get("machine_path", entry.get("path"))), int(entry["mode"], 8))
+            os.chmod(entry_path(entry, machine, drive_c), int(entry["mode"], 8))
 
 
 def mount_file_systems(case, machine):
@@ -229,18 +237,17 @@ def run_in_namespace(case, bindir, prefix):
 def check_after(step, drive_c, machine):
     problems = []
     for entry in step.get("after", []):
-        base = machine if "machine_path" in entry else drive_c
-        target = os.path.join(base, entry.get("machine_path", entry.get("path")))
+        target = entry_path(entry, machine, drive_c)
         if entry.get("absent"):
             if os.path.lexists(target):
-                problems.append(f"{entry.get('path', entry.get('machine_path'))} should not exist")
+                problems.append(f"{entry_label(entry)} should not exist")
             continue
         kinds = {"fifo": ("a FIFO", lambda t: os.path.lexists(t) and stat.S_ISFIFO(os.lstat(t).st_mode)),
                  "link": ("a link", os.path.islink), "dir": ("a directory", os.path.isdir)}
         kind = next((k for k in kinds if entry.get(k)), None)
         if kind:
             if not kinds[kind][1](target):
-                problems.append(f"{entry.get('path', entry.get('machine_path'))} should still be {kinds[kind][0]}")
+                problems.append(f"{entry_label(entry)} should still be {kinds[kind][0]}")
             continue
         try:
             with open(target, "rb") as f:
@@ -249,9 +256,9 @@ def check_after(step, drive_c, machine):
             problems.append(f"{target}: {e.strerror}")
             continue
         if "text" in entry and content != entry["text"]:
-            problems.append(f"{entry.get('path', entry.get('machine_path'))} holds {content!r}, expected {entry['text']!r}")
+            problems.append(f"{entry_label(entry)} holds {content!r}, expected {entry['text']!r}")
         if "text_regex" in entry and not re.fullmatch(entry["text_regex"], content, re.S):
-            problems.append(f"{entry.get('path', entry.get('machine_path'))} holds {content!r}, expected /{entry['text_regex']}/")
+            problems.append(f"{entry_label(entry)} holds {content!r}, expected /{entry['text_regex']}/")
     return problems
 
 
