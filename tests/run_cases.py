@@ -36,8 +36,8 @@ own where it runs another) sharing one machine;
 `setup` lists front-panel command lines (`"uart 3F8 LCR=1B"`, `"pic E8"`,
 `"bda 04 E8"`, `"vector 0C 1234:5678"`) done before the first run (a step's
 own `setup`, before that step), and `hardware` lines in the same
-form name values that must hold after the last one (tests/dos_hardware.py
-does both on DOS);
+form name values that must hold after the last one (tests/hardware_words.py
+holds the words; tests/dos_hardware.py does both on DOS);
 `only = "host"` or `"dos"` with `why` limits a case to one build, `"dosbox"`,
 `"dosbox-x"` or `"freedos"` to the DOS build on that machine alone, a list
 (`only = ["host", "dosbox", "dosbox-x"]`) to those it names (`processor`, one
@@ -84,7 +84,7 @@ import sys
 import tempfile
 import tomllib
 
-import dos_hardware
+import hardware_words
 import host_pc
 
 
@@ -288,17 +288,13 @@ def check_hardware(case, bindir, env):
     """The values that a case's `hardware` lines name, as the front panel shows them after the last step."""
     problems = []
     for line in case.get("hardware", []):
-        device, address, pairs = dos_hardware.parse_line(line)
-        shown = {"uart": f"uart {address:X}", "pic": "pic", "bda": f"bda {address:02X}",
-                 "vector": f"vector {address:02X}"}[device]
-        _, out, _ = host_pc.panel(bindir, env, *shown.split())
-        if device == "uart":
-            values = {name: int(value, 16) for name, _, value in (w.partition("=") for w in out.split())}
-        else:
-            values = {pairs[0][0]: int(out.replace(":", ""), 16)}
+        device, address, pairs = hardware_words.parse_line(line)
+        shown = hardware_words.showing_command(device, address)
+        _, out, _ = host_pc.panel(bindir, env, *shown)
+        values = hardware_words.shown_values(device, pairs, out)
         for name, want in pairs:
             if want is not None and values.get(name) != want:
-                problems.append(f"{line}: batkit {shown} shows {out.strip()!r}")
+                problems.append(f"{line}: batkit {' '.join(shown)} shows {out.strip()!r}")
                 break
     return problems
 
