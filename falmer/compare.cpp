@@ -16,8 +16,7 @@ constexpr int directory_part_length = dos::path_capacity(67);
 int32_t seconds_of_day(const dos::FileStamp& s) { return int32_t(s.hour) * 3600 + s.minute * 60 + s.second; }
 
 bool better(const dos::FindRecord& match, const dos::FindRecord& choice, Measure measure) {
-    return measure == Measure::age ? stamp_is_newer(match.stamp, choice.stamp)
-                                   : match.size > choice.size;
+    return measure == Measure::age ? stamp_is_newer(match.stamp, choice.stamp) : match.size > choice.size;
 }
 
 bool pick(Text name, dos::FindRecord& choice, Measure measure) {

@@ -9,9 +9,12 @@ namespace host {
 
 inline void power_on_clock(MachineState& state, const MachineConfig&) { pc::power_on(state.clock); }
 
-inline constexpr Device clock_device = {
-    .tag = {'C', 'L', 'O', 'K'}, .version = 1, .offset = offsetof(MachineState, clock), .size = sizeof(pc::Clock),
-    .power_on = power_on_clock,
-    .ini_section = "CLOCK", .read_ini_entry = read_clock_entry};
+inline constexpr Device clock_device = {.tag = {'C', 'L', 'O', 'K'},
+                                        .version = 1,
+                                        .offset = offsetof(MachineState, clock),
+                                        .size = sizeof(pc::Clock),
+                                        .power_on = power_on_clock,
+                                        .ini_section = "CLOCK",
+                                        .read_ini_entry = read_clock_entry};
 
 }  // namespace host

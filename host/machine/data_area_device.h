@@ -17,8 +17,11 @@ inline void empty_damaged_keyboard(MachineState& state, const MachineConfig&) {
     if (pc::keyboard_damaged(state.bda)) pc::empty_keyboard(state.bda);
 }
 
-inline constexpr Device data_area_device = {
-    .tag = {'B', 'D', 'A', ' '}, .version = 1, .offset = offsetof(MachineState, bda), .size = sizeof(pc::DataArea),
-    .power_on = power_on_data_area, .power_on_if_changed = empty_damaged_keyboard};
+inline constexpr Device data_area_device = {.tag = {'B', 'D', 'A', ' '},
+                                            .version = 1,
+                                            .offset = offsetof(MachineState, bda),
+                                            .size = sizeof(pc::DataArea),
+                                            .power_on = power_on_data_area,
+                                            .power_on_if_changed = empty_damaged_keyboard};
 
 }  // namespace host

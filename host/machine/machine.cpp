@@ -28,11 +28,13 @@ constexpr const char* choose_another = "; set BATKIT_MACHINE to choose another";
 // XDG_STATE_HOME counts only as an absolute path, as the XDG rules say.
 std::string default_machine_directory() {
     if (const char* machine = std::getenv("BATKIT_MACHINE"); machine && *machine) return machine;
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/') return std::string(state) + "/batkit";
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/')
+        return std::string(state) + "/batkit";
     const std::string home = home_directory();
     if (home.empty())
         refuse(std::string("no home directory to hold the machine directory (HOME is unset, and the password "
-                           "database names none)") + choose_another);
+                           "database names none)") +
+               choose_another);
     return home + "/.local/state/batkit";
 }
 

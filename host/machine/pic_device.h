@@ -20,9 +20,12 @@ inline bool write_pic_port(MachineState& state, uint16_t port, uint8_t value) {
     return true;
 }
 
-inline constexpr Device pic_device = {
-    .tag = {'P', 'I', 'C', ' '}, .version = 1, .offset = offsetof(MachineState, pic), .size = sizeof(pc::Pic),
-    .power_on = power_on_pic,
-    .read_port = read_pic_port, .write_port = write_pic_port};
+inline constexpr Device pic_device = {.tag = {'P', 'I', 'C', ' '},
+                                      .version = 1,
+                                      .offset = offsetof(MachineState, pic),
+                                      .size = sizeof(pc::Pic),
+                                      .power_on = power_on_pic,
+                                      .read_port = read_pic_port,
+                                      .write_port = write_pic_port};
 
 }  // namespace host

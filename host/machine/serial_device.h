@@ -50,12 +50,16 @@ inline bool write_serial_port(MachineState& state, uint16_t port, uint8_t value)
     return uart;
 }
 
-inline constexpr Device serial_device = {
-    .tag = {'U', 'A', 'R', 'T'}, .version = 1, .offset = offsetof(MachineState, serial),
-    .size = sizeof(pc::SerialHardware),
-    .power_on = power_on_serial, .power_on_if_changed = power_on_changed_serial,
-    .read_port = read_serial_port, .write_port = write_serial_port,
-    .ini_section = "SERIAL", .read_ini_entry = read_serial_entry,
-    .forget = forget_wired_devices};
+inline constexpr Device serial_device = {.tag = {'U', 'A', 'R', 'T'},
+                                         .version = 1,
+                                         .offset = offsetof(MachineState, serial),
+                                         .size = sizeof(pc::SerialHardware),
+                                         .power_on = power_on_serial,
+                                         .power_on_if_changed = power_on_changed_serial,
+                                         .read_port = read_serial_port,
+                                         .write_port = write_serial_port,
+                                         .ini_section = "SERIAL",
+                                         .read_ini_entry = read_serial_entry,
+                                         .forget = forget_wired_devices};
 
 }  // namespace host

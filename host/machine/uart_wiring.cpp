@@ -50,7 +50,8 @@ constexpr int64_t open_failed = 1 << 16, no_terminal = 2 << 16;
 // after the output so far.
 void announce_absence(uint16_t base, const std::string& why) {
     const ShortText<3> address = hex_text<3>(base);
-    write_diagnostic_line("the UART at " + std::string(address.chars, address.length) + " is absent for this run: " + why);
+    write_diagnostic_line("the UART at " + std::string(address.chars, address.length) +
+                          " is absent for this run: " + why);
 }
 
 }  // namespace

@@ -18,9 +18,13 @@ inline void power_on_changed_video(MachineState& state, const MachineConfig& con
     if (pc::video_damaged(state.bda) || state.video.power_on_mode != config.screen_mode) power_on_video(state, config);
 }
 
-inline constexpr Device video_device = {
-    .tag = {'V', 'I', 'D', 'E'}, .version = 2, .offset = offsetof(MachineState, video), .size = sizeof(pc::Video),
-    .power_on = power_on_video, .power_on_if_changed = power_on_changed_video,
-    .ini_section = "SCREEN", .read_ini_entry = read_screen_entry};
+inline constexpr Device video_device = {.tag = {'V', 'I', 'D', 'E'},
+                                        .version = 2,
+                                        .offset = offsetof(MachineState, video),
+                                        .size = sizeof(pc::Video),
+                                        .power_on = power_on_video,
+                                        .power_on_if_changed = power_on_changed_video,
+                                        .ini_section = "SCREEN",
+                                        .read_ini_entry = read_screen_entry};
 
 }  // namespace host

@@ -79,7 +79,7 @@ void hand_back_and_write_pending() {
 // terminal put back, then the run ends by the same signal, so that the shell
 // sees it (status 128 + n) and a script stops, as Ctrl-C stops DOS's batch.
 // These are all the signals whose default ends a process, but for the faults.
-constexpr int ending_signals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
+constexpr int ending_signals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
                                   SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,  SIGSTKFLT};
 // A fault (or one sent as if it were) puts the terminal back and then has
 // the action it had before: the default's core dump, or a sanitizer's report.

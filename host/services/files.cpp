@@ -26,7 +26,7 @@ namespace dos {
 namespace {
 
 struct OpenFile {
-    int descriptor = -1;     // for reading
+    int descriptor = -1;        // for reading
     host::Replacement created;  // for a created file until it is closed
     bool write_failed = false;  // then closing keeps the old file as it was
     bool open() const { return descriptor >= 0 || created.descriptor >= 0; }
@@ -41,7 +41,7 @@ int error_for(int error_number, const std::string& path) {
         struct stat status;
         const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
         return ::stat(parent.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? error_file_not_found
-                                                                                : error_path_not_found;
+                                                                               : error_path_not_found;
     }
     return error_number == EROFS ? error_write_protected : error_access_denied;
 }

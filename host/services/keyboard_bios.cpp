@@ -120,9 +120,7 @@ uint8_t console_byte() {
 
 }  // namespace
 
-bool host::type_ahead(uint16_t word) {
-    return pc::keyboard_store(data_area(), word);
-}
+bool host::type_ahead(uint16_t word) { return pc::keyboard_store(data_area(), word); }
 
 void host::forget_held_console_input() {
     scan_code_held = false;
