@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
@@ -19,6 +18,7 @@
 #include "video_bios.h"
 #include "../terminal/rewritten_line.h"
 #include "../terminal/terminal.h"
+#include "../system/diagnostic_line.h"
 #include "../system/write_all.h"
 
 namespace {
@@ -262,6 +262,6 @@ void host::end_run_for_failure(const char* cause) {
     write_pending();
     host::forget_machine_state();
     host::restore_terminal();
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, cause);
+    host::write_diagnostic_line(cause);
     std::exit(exit_refused);
 }

@@ -3,11 +3,11 @@
 // output the run has written so far.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 namespace host {
 
-void write_diagnostic_line(const std::string& what);
+void write_diagnostic_line(std::string_view what);
 
 // What writes the run's pending standard output first, set by whoever holds
 // that output (the console's buffer, at start-up). Until it is set, nothing.
