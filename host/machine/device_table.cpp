@@ -52,9 +52,4 @@ void write_port(MachineState& state, uint16_t port, uint8_t value) {
         if (device.write_port && device.write_port(state, port, value)) return;
 }
 
-void forget_devices() {
-    for (const Device& device : table)
-        if (device.forget) device.forget();
-}
-
 }  // namespace host

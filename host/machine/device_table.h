@@ -1,9 +1,9 @@
 // The emulated PC's devices: their bytes, one member each of MachineState,
 // and the table that says of each device, in one entry, where its bytes go in
-// the state file, how it powers on, which ports it answers on the bus, which
-// section of machine.ini configures it and what it keeps for a run. Each
-// device's entry and its wiring stand in a file of their own,
-// <device>_device.h; device_table.cpp lists them.
+// the state file, how it powers on, which ports it answers on the bus and
+// which section of machine.ini configures it. Each device's entry and its
+// wiring stand in a file of their own, <device>_device.h; device_table.cpp
+// lists them.
 #pragma once
 
 #include <cstddef>
@@ -56,10 +56,6 @@ struct Device {
     // entries (machine_ini_sections.h). Null: none.
     const char* ini_section = nullptr;
     std::string (*read_ini_entry)(const IniEntry& entry, MachineConfig& config) = nullptr;
-
-    // What it keeps for a run beside its bytes (a device it opened),
-    // forgotten as a new run starts. Null: nothing.
-    void (*forget)() = nullptr;
 };
 
 // Every device, in the order the state file holds them and they power on.
@@ -74,8 +70,5 @@ void power_on_changed_hardware(MachineState& state);
 // answers reads FFh and ignores writes, as an empty ISA bus does.
 uint8_t read_port(MachineState& state, uint16_t port);
 void write_port(MachineState& state, uint16_t port, uint8_t value);
-
-// What every device keeps for a run beside its bytes, forgotten.
-void forget_devices();
 
 }  // namespace host

@@ -59,7 +59,6 @@ inline constexpr Device serial_device = {.tag = {'U', 'A', 'R', 'T'},
                                          .read_port = read_serial_port,
                                          .write_port = write_serial_port,
                                          .ini_section = "SERIAL",
-                                         .read_ini_entry = read_serial_entry,
-                                         .forget = forget_wired_devices};
+                                         .read_ini_entry = read_serial_entry};
 
 }  // namespace host

@@ -16,7 +16,7 @@
 
 #include "../../host/machine/machine.h"
 #include "../../host/machine/machine_state.h"
-#include "../../host/services/new_run.h"
+#include "../../host/system/run_wide.h"
 
 // Runs `body` in a child process; its exit code, or -1 when it did not exit.
 template <class Body>
