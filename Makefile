@@ -77,28 +77,9 @@ install: all
 uninstall:
 	@DESTDIR="$(DESTDIR)" cmake/install_tree.sh uninstall "$(PREFIX)"
 
-# Two installs into a scratch directory whose PREFIX/bin is there already, and
-# the uninstall after them, which must leave nothing but that directory.
-# Each program built ($(BUILD)/programs.txt) and the front panel: the program, its manual page, its
-# bash completion and its DOS program, where the DOS ones were built.
+# Two installs into a scratch directory and the uninstall after them, which must leave it as it was.
 install-test:
-	@stage=$$(mktemp -d) && mkdir -p $$stage$(PREFIX)/bin && \
-	before=$$(find $$stage | sort) && \
-	$(MAKE) --no-print-directory -s install DESTDIR=$$stage >/dev/null && \
-	$(MAKE) --no-print-directory -s install DESTDIR=$$stage >/dev/null && \
-	expected="bin/batkit share/man/man1/batkit.1 share/man/man5/batkit-machine.5" && \
-	expected="$$expected share/bash-completion/completions/batkit" && \
-	for program in $$(cat $(BUILD)/programs.txt); do \
-	  expected="$$expected bin/$$program share/man/man1/$$program.1 share/bash-completion/completions/$$program"; \
-	  if [ -d $(BUILD)/dos ]; then expected="$$expected share/batkit/dos/$$(echo $$program | tr a-z A-Z).COM"; fi; \
-	done && \
-	for file in $$expected; do \
-	  [ -f $$stage$(PREFIX)/$$file ] || { echo "make install did not install $$file"; exit 1; }; done && \
-	$(MAKE) --no-print-directory -s uninstall DESTDIR=$$stage >/dev/null && \
-	after=$$(find $$stage | sort) && rm -rf $$stage && \
-	if [ "$$after" != "$$before" ]; then echo "make uninstall left:" $$(echo "$$after" | grep -vxF "$$before"); \
-	  echo "and took:" $$(echo "$$before" | grep -vxF "$$after"); exit 1; \
-	else echo "make install and make uninstall: ok"; fi
+	@tests/install_test.sh "$(MAKE)" $(BUILD) "$(PREFIX)"
 
 # The Debian package of the programs, their manual pages and the DOS programs (packaging/debian/).
 deb: deb-tools all
@@ -109,16 +90,7 @@ deb-tools:
 
 # The package built, holding what it should, and clean under lintian.
 deb-test: deb
-	@contents=$$(dpkg-deb --contents $(DEB)) && \
-	for file in usr/bin/batkit usr/share/man/man1/batkit.1.gz usr/share/man/man5/batkit-machine.5.gz \
-	            usr/share/doc/batkit/copyright usr/share/doc/batkit/changelog.gz \
-	            usr/share/bash-completion/completions/batkit \
-	            $$(for program in $$(cat $(BUILD)/programs.txt); do \
-	                 echo usr/bin/$$program usr/share/man/man1/$$program.1.gz \
-	                      usr/share/bash-completion/completions/$$program \
-	                      usr/share/batkit/dos/$$(echo $$program | tr a-z A-Z).COM; done); do \
-	  echo "$$contents" | grep -Eq " \./$$file( -> batkit)?\$$" || { echo "$(DEB) lacks $$file"; exit 1; }; done && \
-	lintian --fail-on error,warning $$([ "$$(id -u)" = 0 ] && echo --allow-root) $(DEB) && echo "make deb: $(DEB) holds every file; lintian: clean"
+	@tests/package_test.sh $(BUILD) $(DEB)
 
 # Every benchmark under bench/ (an executable file, or a folder's executable
 # run), one after another, each beside its floor or peer; then every ratio

@@ -20,8 +20,7 @@ bool credit_unscrambled = false;
 Text credit_line() {
     if (!credit_unscrambled) {
         credit.chars[0] = char(uint8_t(credit.chars[0] - 128));
-        for (int i = 1; i < 26; ++i)
-            credit.chars[i] = char(uint8_t(credit.chars[i - 1] + credit.chars[i] - 128));
+        for (int i = 1; i < 26; ++i) credit.chars[i] = char(uint8_t(credit.chars[i - 1] + credit.chars[i] - 128));
         credit_unscrambled = true;
     }
     return credit;

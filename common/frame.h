@@ -5,8 +5,8 @@
 #include "text.h"
 
 // Exit codes common to the suite.
-constexpr int exit_done = 0;       // job done, or the tested condition holds
-constexpr int exit_refused = 1;    // help shown, argument refused, or condition fails
+constexpr int exit_done = 0;     // job done, or the tested condition holds
+constexpr int exit_refused = 1;  // help shown, argument refused, or condition fails
 constexpr int exit_broken_off = 255;
 
 // Each program defines this: its driver reads the command line into the job

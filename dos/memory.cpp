@@ -27,5 +27,4 @@ extern "C" {
     __asm__ volatile("rep stosb" : "+D"(destination), "+c"(count) : "a"(value) : "memory");
     return result;
 }
-
 }

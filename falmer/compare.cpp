@@ -16,8 +16,7 @@ constexpr int directory_part_length = dos::path_capacity(67);
 int32_t seconds_of_day(const dos::FileStamp& s) { return int32_t(s.hour) * 3600 + s.minute * 60 + s.second; }
 
 bool better(const dos::FindRecord& match, const dos::FindRecord& choice, Measure measure) {
-    return measure == Measure::age ? stamp_is_newer(match.stamp, choice.stamp)
-                                   : size_is_bigger(match.size, choice.size);
+    return measure == Measure::age ? stamp_is_newer(match.stamp, choice.stamp) : match.size > choice.size;
 }
 
 bool pick(Text name, dos::FindRecord& choice, Measure measure) {
@@ -83,8 +82,6 @@ bool stamp_is_newer(const dos::FileStamp& a, const dos::FileStamp& b) {
     if (seconds_a != seconds_b) return seconds_a > seconds_b;
     return a.nanosecond > b.nanosecond;
 }
-
-bool size_is_bigger(int64_t a, int64_t b) { return a > b; }
 
 bool pick_newest(Text name, dos::FindRecord& choice) { return pick(name, choice, Measure::age); }
 bool pick_largest(Text name, dos::FindRecord& choice) { return pick(name, choice, Measure::size); }

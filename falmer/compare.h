@@ -5,7 +5,6 @@
 #include "../common/services.h"
 
 bool stamp_is_newer(const dos::FileStamp& a, const dos::FileStamp& b);
-bool size_is_bigger(int64_t a, int64_t b);
 
 // Each leaves the chosen file in `choice` (cleared first) and tells whether
 // anything matched; when nothing did it writes the "No file matching " line.

@@ -89,8 +89,7 @@ int weekday_number(int32_t day_count) { return (day_count + 2) % 7 + 1; }
 double date_to_serial(Text date, Text time) {
     DigitPairs day, clock;
     if (!read_date_text(date, day) || !read_digit_pairs(time, clock) || !time_passes(clock)) return invalid_serial;
-    return double(days_since_1980(day)) * 86400 +
-           double(clock.first * 3600 + clock.second * 60 + clock.third);
+    return double(days_since_1980(day)) * 86400 + double(clock.first * 3600 + clock.second * 60 + clock.third);
 }
 
 ShortText<17> serial_to_text(double serial) {

@@ -28,9 +28,9 @@ bool read_date_text(Text date, DigitPairs& date_fields);
 int full_year(int yy);
 int month_length(int month, bool leap_year);
 
-Text day_name(int weekday);   // 1 = Sunday ... 7 = Saturday
-Text month_name(int month);   // 1 = January ... 12 = December
-Text day_suffix(int day);     // "st", "nd", "rd" or "th", by the last digit
+Text day_name(int weekday);  // 1 = Sunday ... 7 = Saturday
+Text month_name(int month);  // 1 = January ... 12 = December
+Text day_suffix(int day);    // "st", "nd", "rd" or "th", by the last digit
 
 ShortText<2> two_digits(int value);  // 0 to 99, with a leading zero
 // Three fields as two_digits with the separator between them: "91/04/05", "13:23:07".

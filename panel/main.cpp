@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     if (const host::ProgramRun program = host::program_named(argv[0])) host::run_as_program(argc, argv, program);
     // A file size limit is a failed write of the state, like a full disk.
     signal(SIGXFSZ, SIG_IGN);
+    host::hand_down_hooks();
     std::atexit(panel::finish_standard_output);
     try {
         return run_panel(argc, argv);

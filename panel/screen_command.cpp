@@ -17,7 +17,8 @@ int screen_command(const Words& words) {
     if (shows_help(words, help)) return exit_done;
     const std::string how = words.empty() ? "" : words[0];
     if (words.size() > 1) return usage_error(help, "too many arguments");
-    if (how != "" && how != "--attributes" && how != "--raw") return usage_error(help, "unknown option \"" + how + "\"");
+    if (how != "" && how != "--attributes" && how != "--raw")
+        return usage_error(help, "unknown option \"" + how + "\"");
     const pc::Video& video = host::machine_state().video;
     const pc::DataArea& area = host::machine_state().bda;
     if (how == "--raw") {

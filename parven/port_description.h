@@ -6,10 +6,10 @@
 
 // What a description shows of a UART, read in the order the hardware is touched.
 struct PortRegisters {
-    uint16_t divisor;          // DLM x 256 + DLL; 0 when DLM is above 3 (DLL is then not read)
-    uint8_t line_control;      // with DLAB clear
+    uint16_t divisor;      // DLM x 256 + DLL; 0 when DLM is above 3 (DLL is then not read)
+    uint8_t line_control;  // with DLAB clear
     uint8_t interrupt_enable;
-    bool line_enabled;         // the port's interrupt line is unmasked at the controller
+    bool line_enabled;  // the port's interrupt line is unmasked at the controller
 };
 
 // Reads the UART at `base` and the mask of the port's line; leaves DLAB as it found it clear.

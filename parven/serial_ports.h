@@ -8,7 +8,7 @@
 constexpr int port_count = 4;
 
 // UART registers by offset from the base address.
-constexpr uint16_t uart_data = 0;            // receive buffer; divisor latch low with DLAB
+constexpr uint16_t uart_data = 0;              // receive buffer; divisor latch low with DLAB
 constexpr uint16_t uart_interrupt_enable = 1;  // IER; divisor latch high with DLAB
 constexpr uint16_t uart_line_control = 3;
 constexpr uint16_t uart_modem_control = 4;

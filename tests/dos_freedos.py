@@ -19,6 +19,7 @@ import time
 
 import dos_fixture
 import dos_hardware
+import hardware_words
 import fat_images
 from dos_emulators import CONTROL_DRIVE
 
@@ -79,7 +80,7 @@ class FreeDOS:
         kernel's own stub of that vector (at F000:1060 SeaBIOS holds data, so an interrupt there would hang
         the machine), and the diskette's line (IRQ6) stays as the machine has it in the PIC, since FreeDOS
         reads the diskette through it."""
-        device, address, pairs = dos_hardware.parse_line(line)
+        device, address, pairs = hardware_words.parse_line(line)
         vectors, mask = self.boot_state()
         if device == "vector" and pairs[0][1] == dos_hardware.DOSBOX_SERIAL_VECTOR and address in vectors:
             return f"vector {address:02X} {vectors[address] >> 16:04X}:{vectors[address] & 0xFFFF:04X}"

@@ -1,8 +1,7 @@
 """The serial hardware of a case on DOS: set up before the program runs and read back after it.
 
 A case's `setup` and `hardware` lines are written as the front panel's
-commands (`batkit uart 3F8 LCR=1B DLL=01`, `batkit pic E8`, `batkit bda 04
-E8`, `batkit vector 0C F000:1060`): on DOS they become steps of the
+commands (tests/hardware_words.py): on DOS they become steps of the
 runner's FIXTURE.COM (tests/dos_tools/fixture.S), which write the same
 values through the ports and the BIOS data area before PARVEN runs, and read
 them back afterwards into a file, one byte per value named (four for a
@@ -10,6 +9,7 @@ vector: its offset, then its segment).
 """
 from dos_fixture import (in_port, latch_divisor, out_port, read_data_area, read_vector, set_vector,
                          unlatch_divisor, write_data_area, write_dump)
+from hardware_words import REGISTERS, parse_line
 
 # Where DOSBox puts the UARTs of its serial1 to serial4 lines.
 DOSBOX_SLOTS = (0x3F8, 0x2F8, 0x3E8, 0x2E8)
@@ -17,9 +17,6 @@ DOSBOX_SLOTS = (0x3F8, 0x2F8, 0x3E8, 0x2E8)
 SERIAL_VECTORS = (0x0B, 0x0C)
 DOSBOX_SERIAL_VECTOR = 0xF0001060
 
-# Registers as the panel names them: offset from the base, and whether DLAB must be set.
-REGISTERS = {"DLL": (0, True), "DLM": (1, True), "IER": (1, False), "IIR": (2, False), "LCR": (3, False),
-             "MCR": (4, False), "LSR": (5, False), "MSR": (6, False), "SCR": (7, False)}
 # What a program can write through the ports (the others are read-only or the far end's).
 WRITABLE = {"DLL", "DLM", "IER", "LCR", "MCR", "SCR"}
 
@@ -37,21 +34,6 @@ def write_register(base, name, value):
 def read_register(base, name):
     offset, dlab = REGISTERS[name]
     return with_divisor_latch(base, dlab, in_port(base + offset))
-
-
-def parse_line(line):
-    """A panel command as (device, address, [(name, value or None)])."""
-    words = line.split()
-    if words[0] == "uart":
-        pairs = [w.partition("=") for w in words[2:]]
-        return "uart", int(words[1], 16), [(n.upper(), int(v, 16) if v else None) for n, _, v in pairs]
-    if words[0] == "pic":
-        return "pic", 0x21, [("MASK", int(words[1], 16) if len(words) > 1 else None)]
-    if words[0] == "bda":
-        return "bda", int(words[1], 16), [("BYTE", int(words[2], 16) if len(words) > 2 else None)]
-    if words[0] == "vector":
-        return "vector", int(words[1], 16), [("VECTOR", int(words[2].replace(":", ""), 16) if len(words) > 2 else None)]
-    raise ValueError(f"no such panel command: {line}")
 
 
 def value_size(device):

@@ -36,8 +36,8 @@ own where it runs another) sharing one machine;
 `setup` lists front-panel command lines (`"uart 3F8 LCR=1B"`, `"pic E8"`,
 `"bda 04 E8"`, `"vector 0C 1234:5678"`) done before the first run (a step's
 own `setup`, before that step), and `hardware` lines in the same
-form name values that must hold after the last one (tests/dos_hardware.py
-does both on DOS);
+form name values that must hold after the last one (tests/hardware_words.py
+holds the words; tests/dos_hardware.py does both on DOS);
 `only = "host"` or `"dos"` with `why` limits a case to one build, `"dosbox"`,
 `"dosbox-x"` or `"freedos"` to the DOS build on that machine alone, a list
 (`only = ["host", "dosbox", "dosbox-x"]`) to those it names (`processor`, one
@@ -84,7 +84,7 @@ import sys
 import tempfile
 import tomllib
 
-import dos_hardware
+import hardware_words
 import host_pc
 
 
@@ -157,13 +157,22 @@ def utc_nanoseconds(text):
     return int(stamp.timestamp()) * 10**9 + int(fraction.ljust(9, "0")[:9])
 
 
+def entry_path(entry, machine, drive_c):
+    """Where a `files` or `after` entry lies: its `machine_path` in the machine directory, else its `path` on C."""
+    return os.path.join(machine if "machine_path" in entry else drive_c, entry.get("machine_path", entry.get("path")))
+
+
+def entry_label(entry):
+    """An entry as a problem names it: the path the case gave."""
+    return entry.get("path", entry.get("machine_path"))
+
+
 def lay_out(case, machine, drive_c):
     if "ini" in case:
         with open(os.path.join(machine, "machine.ini"), "w") as f:
             f.write(case["ini"])
     for entry in case.get("files", []):
-        base = machine if "machine_path" in entry else drive_c
-        target = os.path.join(base, entry.get("machine_path", entry.get("path")))
+        target = entry_path(entry, machine, drive_c)
         if entry.get("dir"):
             os.makedirs(target, exist_ok=True)
         elif entry.get("fifo") or "link" in entry:
@@ -184,8 +193,7 @@ def lay_out(case, machine, drive_c):
     # Modes last, so that a read-only directory can still be filled first.
     for entry in case.get("files", []):
         if "mode" in entry:
-            base = machine if "machine_path" in entry else drive_c
-            os.chmod(os.path.join(base, entry.get("machine_path", entry.get("path"))), int(entry["mode"], 8))
+            os.chmod(entry_path(entry, machine, drive_c), int(entry["mode"], 8))
 
 
 def mount_file_systems(case, machine):
@@ -229,18 +237,17 @@ def run_in_namespace(case, bindir, prefix):
 def check_after(step, drive_c, machine):
     problems = []
     for entry in step.get("after", []):
-        base = machine if "machine_path" in entry else drive_c
-        target = os.path.join(base, entry.get("machine_path", entry.get("path")))
+        target = entry_path(entry, machine, drive_c)
         if entry.get("absent"):
             if os.path.lexists(target):
-                problems.append(f"{entry.get('path', entry.get('machine_path'))} should not exist")
+                problems.append(f"{entry_label(entry)} should not exist")
             continue
         kinds = {"fifo": ("a FIFO", lambda t: os.path.lexists(t) and stat.S_ISFIFO(os.lstat(t).st_mode)),
                  "link": ("a link", os.path.islink), "dir": ("a directory", os.path.isdir)}
         kind = next((k for k in kinds if entry.get(k)), None)
         if kind:
             if not kinds[kind][1](target):
-                problems.append(f"{entry.get('path', entry.get('machine_path'))} should still be {kinds[kind][0]}")
+                problems.append(f"{entry_label(entry)} should still be {kinds[kind][0]}")
             continue
         try:
             with open(target, "rb") as f:
@@ -249,9 +256,9 @@ def check_after(step, drive_c, machine):
             problems.append(f"{target}: {e.strerror}")
             continue
         if "text" in entry and content != entry["text"]:
-            problems.append(f"{entry.get('path', entry.get('machine_path'))} holds {content!r}, expected {entry['text']!r}")
+            problems.append(f"{entry_label(entry)} holds {content!r}, expected {entry['text']!r}")
         if "text_regex" in entry and not re.fullmatch(entry["text_regex"], content, re.S):
-            problems.append(f"{entry.get('path', entry.get('machine_path'))} holds {content!r}, expected /{entry['text_regex']}/")
+            problems.append(f"{entry_label(entry)} holds {content!r}, expected /{entry['text_regex']}/")
     return problems
 
 
@@ -281,17 +288,13 @@ def check_hardware(case, bindir, env):
     """The values that a case's `hardware` lines name, as the front panel shows them after the last step."""
     problems = []
     for line in case.get("hardware", []):
-        device, address, pairs = dos_hardware.parse_line(line)
-        shown = {"uart": f"uart {address:X}", "pic": "pic", "bda": f"bda {address:02X}",
-                 "vector": f"vector {address:02X}"}[device]
-        _, out, _ = host_pc.panel(bindir, env, *shown.split())
-        if device == "uart":
-            values = {name: int(value, 16) for name, _, value in (w.partition("=") for w in out.split())}
-        else:
-            values = {pairs[0][0]: int(out.replace(":", ""), 16)}
+        device, address, pairs = hardware_words.parse_line(line)
+        shown = hardware_words.showing_command(device, address)
+        _, out, _ = host_pc.panel(bindir, env, *shown)
+        values = hardware_words.shown_values(device, pairs, out)
         for name, want in pairs:
             if want is not None and values.get(name) != want:
-                problems.append(f"{line}: batkit {shown} shows {out.strip()!r}")
+                problems.append(f"{line}: batkit {' '.join(shown)} shows {out.strip()!r}")
                 break
     return problems
 

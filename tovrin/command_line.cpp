@@ -58,6 +58,7 @@ Command read_command_line() {
     }
     // A trailing backslash is dropped: "DOS\" names DOS, and a lone "\" leaves no path.
     command.path = second;
-    if (!command.path.empty() && command.path[command.path.length - 1] == '\\') command.path.cut(command.path.length - 1);
+    if (!command.path.empty() && command.path[command.path.length - 1] == '\\')
+        command.path.cut(command.path.length - 1);
     return command;
 }

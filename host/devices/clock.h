@@ -10,9 +10,9 @@
 namespace pc {
 
 struct Clock {
-    uint8_t started;             // 1 once the clock has been started since power-on
-    uint8_t offset_seconds[8];   // emulated local time minus host local time
-    uint8_t power_on_kind;       // what the clock was started from (PowerOnKind)
+    uint8_t started;              // 1 once the clock has been started since power-on
+    uint8_t offset_seconds[8];    // emulated local time minus host local time
+    uint8_t power_on_kind;        // what the clock was started from (PowerOnKind)
     uint8_t power_on_seconds[8];  // the power_on, as local seconds since 1970, for power_on_given
 };
 

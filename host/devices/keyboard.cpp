@@ -39,7 +39,8 @@ bool keyboard_damaged(const DataArea& area) {
 }
 
 int keyboard_count(const DataArea& area) {
-    return (slot_at(area, bda::key_buffer_tail) + keyboard_slots - slot_at(area, bda::key_buffer_head)) % keyboard_slots;
+    return (slot_at(area, bda::key_buffer_tail) + keyboard_slots - slot_at(area, bda::key_buffer_head)) %
+           keyboard_slots;
 }
 
 bool keyboard_store(DataArea& area, uint16_t word) {

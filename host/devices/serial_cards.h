@@ -12,8 +12,8 @@ namespace pc {
 constexpr int max_serial_cards = 8;
 
 struct SerialCard {
-    uint8_t present;   // 1: a UART sits at base
-    uint8_t base[2];   // little-endian I/O address; the UART answers there and at the seven above
+    uint8_t present;  // 1: a UART sits at base
+    uint8_t base[2];  // little-endian I/O address; the UART answers there and at the seven above
     Uart uart;
 };
 

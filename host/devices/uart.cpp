@@ -63,7 +63,8 @@ int receiver_room(const Uart& uart) {
 
 void set_transmitter_busy(Uart& uart, bool busy) {
     constexpr uint8_t transmitter_bits = lsr_holding_empty | lsr_transmitter_empty;
-    uart.line_status = busy ? uint8_t(uart.line_status & ~transmitter_bits) : uint8_t(uart.line_status | transmitter_bits);
+    uart.line_status =
+        busy ? uint8_t(uart.line_status & ~transmitter_bits) : uint8_t(uart.line_status | transmitter_bits);
 }
 
 // What reading a register shows of the far end's line.

@@ -34,7 +34,7 @@ uint8_t video_mode(const DataArea& area);
 // The characters per row: 0040:004A, 40 in modes 0 and 1, else 80; a value
 // there that no video memory row holds is taken as 80.
 int video_columns(const DataArea& area);
-int cursor_row(const DataArea& area);     // page 0's, from 0
+int cursor_row(const DataArea& area);  // page 0's, from 0
 int cursor_column(const DataArea& area);
 CursorShape cursor_shape(const DataArea& area);
 void set_cursor_shape(DataArea& area, CursorShape shape);

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 
 #include "../system/bounded_call.h"
+#include "../system/run_wide.h"
 #include "drives.h"
 #include "local_file_system.h"
 
@@ -21,7 +23,7 @@ struct Answer {
     std::optional<int64_t> free_bytes;  // taken with the answer, for a drive that may hang
 };
 
-std::optional<Answer> answers[26];
+RunWide<std::array<std::optional<Answer>, 26>> answers;
 
 int64_t free_bytes_of(const std::string& root) {
     struct statvfs figures;
@@ -66,9 +68,7 @@ const Answer& answer_of(int drive) {
 
 bool drive_answers(int drive) { return drive >= 0 && drive <= 25 && answer_of(drive).answers; }
 
-void forget_drive_answers() {
-    for (std::optional<Answer>& answer : answers) answer.reset();
-}
+void forget_drive_answers() { answers.forget(); }
 
 int64_t drive_free_bytes(int drive) {
     if (!drive_answers(drive)) return -1;

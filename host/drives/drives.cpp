@@ -5,12 +5,18 @@
 #include <optional>
 
 #include "../machine/machine.h"
+#include "../system/run_wide.h"
 
 namespace host {
 namespace {
 
-int selected_drive = -1;
-std::optional<std::string> current_directories[26];
+// The drive a program selected (-1: machine.ini's current drive) and each
+// drive's current directory, once looked up or changed.
+struct DriveState {
+    int selected = -1;
+    std::optional<std::string> current_directories[26];
+};
+RunWide<DriveState> drive_state;
 
 }  // namespace
 
@@ -21,15 +27,15 @@ std::string drive_root(int drive) {
 
 bool drive_read_only(int drive) { return drive >= 0 && drive <= 25 && machine_config().drive_read_only[drive]; }
 
-int current_drive() { return selected_drive >= 0 ? selected_drive : machine_config().current_drive; }
+int current_drive() { return drive_state->selected >= 0 ? drive_state->selected : machine_config().current_drive; }
 
-void select_drive(int drive) { selected_drive = drive; }
+void select_drive(int drive) { drive_state->selected = drive; }
 
 std::string drive_current_directory(int drive) {
-    if (current_directories[drive]) return *current_directories[drive];
+    if (drive_state->current_directories[drive]) return *drive_state->current_directories[drive];
     std::string relative;
     if (!relative_within_drive(".", drive, relative)) relative.clear();
-    current_directories[drive] = relative;
+    drive_state->current_directories[drive] = relative;
     return relative;
 }
 
@@ -50,12 +56,7 @@ bool relative_within_drive(const std::string& host_path, int drive, std::string&
 }
 
 void set_drive_current_directory(int drive, const std::string& relative_directory) {
-    current_directories[drive] = relative_directory;
-}
-
-void forget_drive_state() {
-    selected_drive = -1;
-    for (std::optional<std::string>& directory : current_directories) directory.reset();
+    drive_state->current_directories[drive] = relative_directory;
 }
 
 }  // namespace host

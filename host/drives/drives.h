@@ -20,7 +20,5 @@ void set_drive_current_directory(int drive, const std::string& relative_director
 // The part of a host path below the drive's root, in the form kept above;
 // false when it lies outside the drive (symbolic links resolved).
 bool relative_within_drive(const std::string& host_path, int drive, std::string& relative);
-// The current drive and every drive's current directory as a new run finds them.
-void forget_drive_state();
 
 }  // namespace host

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "../../common/services.h"
-#include "../services/typed_words.h"
+#include "../system/command_words.h"
+#include "../system/run_wide.h"
 #include "drive_answers.h"
 #include "drives.h"
 
@@ -42,10 +43,10 @@ struct LookedAt {
     int error = 0;  // 0, or why there is nothing to look at
     struct stat status;
 };
-std::unordered_map<std::string, LookedAt> looked_at;
+RunWide<std::unordered_map<std::string, LookedAt>> looked_at;
 
 const LookedAt& look_at(const std::string& path) {
-    const auto [entry, added] = looked_at.try_emplace(path);
+    const auto [entry, added] = looked_at->try_emplace(path);
     if (added && ::lstat(path.c_str(), &entry->second.status) != 0) entry->second.error = errno;
     return entry->second;
 }
@@ -159,9 +160,7 @@ bool path_status(const std::string& host_path, struct stat& status) {
     return false;
 }
 
-void forget_path_status(const std::string& host_path) { looked_at.erase(host_path); }
-
-void forget_looked_at_paths() { looked_at.clear(); }
+void forget_path_status(const std::string& host_path) { looked_at->erase(host_path); }
 
 std::vector<std::string> spellings_before_listing(const std::string& name) {
     std::string lower = name, upper = name;

@@ -33,7 +33,6 @@ bool resolve_path(Text dos_path, std::string& host_path, int* drive = nullptr);
 // new run forgets it all (new_run.h).
 bool path_status(const std::string& host_path, struct stat& status);
 void forget_path_status(const std::string& host_path);
-void forget_looked_at_paths();
 
 // The spellings of a name looked up before its directory is listed: as
 // typed, then all in lower case, then all in capitals, each once.

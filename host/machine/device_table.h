@@ -1,9 +1,12 @@
 // The emulated PC's devices: their bytes, one member each of MachineState,
 // and the table that says of each device, in one entry, where its bytes go in
 // the state file, how it powers on, which ports it answers on the bus and
-// which section of machine.ini configures it.
+// which section of machine.ini configures it. Each device's entry and its
+// wiring stand in a file of their own, <device>_device.h; device_table.cpp
+// lists them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>

@@ -5,12 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "../../common/services.h"
+#include "../system/diagnostic_line.h"
 #include "machine_ini.h"
 #include "state_file.h"
 #include "state_lock.h"
@@ -19,12 +18,8 @@
 namespace host {
 namespace {
 
-
-// Named after the program that refuses, as Unix tools name themselves; after
-// the output so far, as the configuration is read when the run first needs it.
 [[noreturn]] void refuse(const std::string& what) {
-    dos::flush_standard_output();
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what.c_str());
+    write_diagnostic_line(what);
     std::exit(1);
 }
 
@@ -33,11 +28,13 @@ constexpr const char* choose_another = "; set BATKIT_MACHINE to choose another";
 // XDG_STATE_HOME counts only as an absolute path, as the XDG rules say.
 std::string default_machine_directory() {
     if (const char* machine = std::getenv("BATKIT_MACHINE"); machine && *machine) return machine;
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/') return std::string(state) + "/batkit";
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/')
+        return std::string(state) + "/batkit";
     const std::string home = home_directory();
     if (home.empty())
         refuse(std::string("no home directory to hold the machine directory (HOME is unset, and the password "
-                           "database names none)") + choose_another);
+                           "database names none)") +
+               choose_another);
     return home + "/.local/state/batkit";
 }
 

@@ -95,7 +95,8 @@ bool read_machine_ini(const std::string& text, MachineConfig& config, int& line,
         if (!problem.empty()) return false;
         // A second value for a key would silently take the place of the first.
         if (const auto [first, fresh] = key_lines.try_emplace(section + " " + entry.key, line); !fresh) {
-            problem = "key " + quotable(entry.key) + " is set again (first on line " + std::to_string(first->second) + ")";
+            problem =
+                "key " + quotable(entry.key) + " is set again (first on line " + std::to_string(first->second) + ")";
             return false;
         }
     }

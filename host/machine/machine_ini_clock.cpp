@@ -10,9 +10,8 @@ namespace {
 bool parse_power_on(const std::string& value, int64_t& seconds) {
     int year, month, day, hour, minute, second;
     char tail;
-    if (value.find('\0') != std::string::npos ||
-        std::sscanf(value.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &year, &month, &day, &hour, &minute, &second,
-                    &tail) != 6)
+    if (value.find('\0') != std::string::npos || std::sscanf(value.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &year, &month,
+                                                             &day, &hour, &minute, &second, &tail) != 6)
         return false;
     if (year < 1980 || year > 2099 || !is_civil_date(year, month, day) || hour < 0 || hour > 23 || minute < 0 ||
         minute > 59 || second < 0 || second > 59)

@@ -11,6 +11,7 @@
 
 #include "../system/bounded_flock.h"
 #include "../system/password_database.h"
+#include "../system/run_wide.h"
 
 namespace host {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 constexpr long wait_nanoseconds = lock_wait_seconds * 1000000000L;
 
 // Opened once and kept for the run, so that a polling loop locks in one call.
-int directory_descriptor = -1;
+RunWide<KeptDescriptor> directory_descriptor(close_kept_descriptor);
 
 // The process that holds an flock on the file (device, inode), from
 // /proc/locks; 0 when none is seen (another PID namespace, or let go meanwhile).
@@ -49,26 +50,27 @@ std::string user_name(uid_t uid) {
 }  // namespace
 
 int open_machine_directory(const std::string& directory) {
-    if (directory_descriptor >= 0) return 0;
+    if (directory_descriptor->number >= 0) return 0;
     // A link as the machine directory's own name is the user's choice (BATKIT_MACHINE=~/pc), so it is followed.
-    directory_descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return directory_descriptor >= 0 ? 0 : errno;
+    directory_descriptor->number = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return directory_descriptor->number >= 0 ? 0 : errno;
 }
 
 int lock_machine_directory(const std::string& directory) {
     if (const int error = open_machine_directory(directory); error != 0) return error;
-    return flock_within(directory_descriptor, wait_nanoseconds);
+    return flock_within(directory_descriptor->number, wait_nanoseconds);
 }
 
 void unlock_machine_directory() {
-    if (directory_descriptor >= 0) ::flock(directory_descriptor, LOCK_UN);
+    if (directory_descriptor->number >= 0) ::flock(directory_descriptor->number, LOCK_UN);
 }
 
-int machine_directory_descriptor() { return directory_descriptor; }
+int machine_directory_descriptor() { return directory_descriptor->number; }
 
 std::string lock_holder() {
     struct stat directory;
-    if (directory_descriptor < 0 || ::fstat(directory_descriptor, &directory) != 0) return "another run";
+    if (directory_descriptor->number < 0 || ::fstat(directory_descriptor->number, &directory) != 0)
+        return "another run";
     struct stat process;
     const pid_t holder = flock_holder(directory.st_dev, directory.st_ino);
     const std::string proc = "/proc/" + std::to_string(holder);
@@ -77,9 +79,6 @@ std::string lock_holder() {
     return directory.st_uid == ::geteuid() ? "another run" : "a run of another user";
 }
 
-void forget_machine_directory() {
-    if (directory_descriptor >= 0) ::close(directory_descriptor);
-    directory_descriptor = -1;
-}
+void forget_machine_directory() { directory_descriptor.forget(); }
 
 }  // namespace host

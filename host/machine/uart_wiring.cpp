@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "../../common/services.h"
 #include "../../common/text.h"
-#include "../system/write_all.h"
 #include "../system/bounded_call.h"
+#include "../system/diagnostic_line.h"
+#include "../system/run_wide.h"
 #include "machine_ini_sections.h"
 
 namespace host {
@@ -50,11 +50,9 @@ constexpr int64_t open_failed = 1 << 16, no_terminal = 2 << 16;
 // The UART at `base` is absent for the run: said once, on standard error,
 // after the output so far.
 void announce_absence(uint16_t base, const std::string& why) {
-    dos::flush_standard_output();
     const ShortText<3> address = hex_text<3>(base);
-    const std::string line = std::string(program_invocation_short_name) + ": the UART at " +
-                             std::string(address.chars, address.length) + " is absent for this run: " + why + "\n";
-    write_all(STDERR_FILENO, line.data(), line.size());
+    write_diagnostic_line("the UART at " + std::string(address.chars, address.length) +
+                          " is absent for this run: " + why);
 }
 
 }  // namespace
@@ -184,11 +182,16 @@ struct WiredDevice final : pc::FarEnd {
     }
 };
 
+void close_wired_devices(std::deque<WiredDevice>& devices) {
+    for (const WiredDevice& device : devices)
+        if (device.descriptor >= 0) ::close(device.descriptor);
+}
+
 // A deque, so that a device stays where it is while others are added.
-std::deque<WiredDevice> wired_devices;
+RunWide<std::deque<WiredDevice>> wired_devices(close_wired_devices);
 
 WiredDevice* device_at(uint16_t base) {
-    for (WiredDevice& device : wired_devices)
+    for (WiredDevice& device : *wired_devices)
         if (device.base == base) return &device;
     return nullptr;
 }
@@ -198,10 +201,10 @@ struct Answer {
     uint16_t base;
     std::string absence;
 };
-std::vector<Answer> answers;
+RunWide<std::vector<Answer>> answers;
 
 const Answer* answer_for(uint16_t base) {
-    for (const Answer& answer : answers)
+    for (const Answer& answer : *answers)
         if (answer.base == base) return &answer;
     return nullptr;
 }
@@ -222,7 +225,7 @@ bool wired_device_unasked(uint16_t port) {
 
 void ask_wired_device(uint16_t port) {
     if (const SerialDevice* device = device_for_port(port); device && !answer_for(device->base))
-        answers.push_back({device->base, device_absence(device->path)});
+        answers->push_back({device->base, device_absence(device->path)});
 }
 
 pc::FarEnd* wired_device(uint16_t base, const std::string& path, const pc::Uart& uart) {
@@ -233,7 +236,7 @@ pc::FarEnd* wired_device(uint16_t base, const std::string& path, const pc::Uart&
         int descriptor = -1;
         if (absence.empty() && (descriptor = open_device(path)) < 0) absence = cannot_be_opened(path, errno);
         if (descriptor < 0) announce_absence(base, absence);
-        device = &wired_devices.emplace_back(base, descriptor);
+        device = &wired_devices->emplace_back(base, descriptor);
         if (device->descriptor >= 0) {
             pc::connect_far_end(uart, *device);
             uint8_t conditions = 0, deltas = 0;
@@ -244,10 +247,8 @@ pc::FarEnd* wired_device(uint16_t base, const std::string& path, const pc::Uart&
 }
 
 void forget_wired_devices() {
-    for (const WiredDevice& device : wired_devices)
-        if (device.descriptor >= 0) ::close(device.descriptor);
-    wired_devices.clear();
-    answers.clear();
+    wired_devices.forget();
+    answers.forget();
 }
 
 }  // namespace host

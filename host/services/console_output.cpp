@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
@@ -19,6 +18,7 @@
 #include "video_bios.h"
 #include "../terminal/rewritten_line.h"
 #include "../terminal/terminal.h"
+#include "../system/diagnostic_line.h"
 #include "../system/write_all.h"
 
 namespace {
@@ -79,7 +79,7 @@ void hand_back_and_write_pending() {
 // terminal put back, then the run ends by the same signal, so that the shell
 // sees it (status 128 + n) and a script stops, as Ctrl-C stops DOS's batch.
 // These are all the signals whose default ends a process, but for the faults.
-constexpr int ending_signals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
+constexpr int ending_signals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
                                   SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,  SIGSTKFLT};
 // A fault (or one sent as if it were) puts the terminal back and then has
 // the action it had before: the default's core dump, or a sanitizer's report.
@@ -262,6 +262,6 @@ void host::end_run_for_failure(const char* cause) {
     write_pending();
     host::forget_machine_state();
     host::restore_terminal();
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, cause);
+    host::write_diagnostic_line(cause);
     std::exit(exit_refused);
 }

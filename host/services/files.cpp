@@ -8,10 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <string>
-
-#include "files.h"
 
 #include "../../common/services.h"
 #include "../drives/drives.h"
@@ -19,6 +18,7 @@
 #include "../drives/read_only.h"
 #include "../machine/machine_state.h"
 #include "../system/atomic_replace.h"
+#include "../system/run_wide.h"
 #include "../system/write_all.h"
 #include "polling.h"
 
@@ -26,14 +26,26 @@ namespace dos {
 namespace {
 
 struct OpenFile {
-    int descriptor = -1;     // for reading
+    int descriptor = -1;        // for reading
     host::Replacement created;  // for a created file until it is closed
     bool write_failed = false;  // then closing keeps the old file as it was
     bool open() const { return descriptor >= 0 || created.descriptor >= 0; }
 };
 
 constexpr int first_handle = 5;  // 0 to 4 are DOS's standard handles
-OpenFile open_files[15];
+using OpenFiles = std::array<OpenFile, 15>;
+
+// Every handle still open closed, as DOS does at a program's end: a file
+// being created that was never closed leaves the old one as it was.
+void close_every_file(OpenFiles& files) {
+    for (OpenFile& open : files) {
+        if (open.descriptor >= 0) ::close(open.descriptor);
+        abandon_replacement(open.created);
+        open = {};
+    }
+}
+
+host::RunWide<OpenFiles> open_files(close_every_file);
 
 int error_for(int error_number, const std::string& path) {
     if (error_number == ENOENT || error_number == ENOTDIR) {
@@ -41,19 +53,19 @@ int error_for(int error_number, const std::string& path) {
         struct stat status;
         const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
         return ::stat(parent.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? error_file_not_found
-                                                                                : error_path_not_found;
+                                                                               : error_path_not_found;
     }
     return error_number == EROFS ? error_write_protected : error_access_denied;
 }
 
 OpenFile* file_of(File file) {
     const int index = file.handle - first_handle;
-    if (index < 0 || index >= int(std::size(open_files)) || !open_files[index].open()) return nullptr;
+    if (index < 0 || index >= int(open_files->size()) || !open_files[index].open()) return nullptr;
     return &open_files[index];
 }
 
 int take_handle(OpenFile opened, File& file) {
-    for (int i = 0; i < int(std::size(open_files)); ++i)
+    for (int i = 0; i < int(open_files->size()); ++i)
         if (!open_files[i].open()) {
             open_files[i] = std::move(opened);
             file.handle = int16_t(first_handle + i);
@@ -172,11 +184,3 @@ int delete_file(Text path) {
 }
 
 }  // namespace dos
-
-void host::close_every_file() {
-    for (dos::OpenFile& open : dos::open_files) {
-        if (open.descriptor >= 0) ::close(open.descriptor);
-        abandon_replacement(open.created);
-        open = {};
-    }
-}

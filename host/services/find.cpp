@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "find.h"
-
 #include "../../common/services.h"
 #include "../system/civil_time.h"
+#include "../system/run_wide.h"
 #include "../drives/directory_scan.h"
 #include "../machine/machine.h"
 #include "../drives/paths.h"
@@ -36,7 +35,7 @@ struct Search {
 };
 
 // Searches a program left before their end stay here until the run ends.
-std::vector<std::unique_ptr<Search>> open_searches;
+host::RunWide<std::vector<std::unique_ptr<Search>>> open_searches;
 
 static_assert(sizeof(Search*) <= sizeof FindRecord::search_state);
 
@@ -44,14 +43,14 @@ static_assert(sizeof(Search*) <= sizeof FindRecord::search_state);
 Search* search_of(const FindRecord& record) {
     Search* search;
     std::memcpy(&search, record.search_state, sizeof search);
-    const bool open = std::any_of(open_searches.begin(), open_searches.end(),
+    const bool open = std::any_of(open_searches->begin(), open_searches->end(),
                                   [search](const std::unique_ptr<Search>& s) { return s.get() == search; });
     return open ? search : nullptr;
 }
 
 void end_search(FindRecord& record) {
     if (Search* search = search_of(record))
-        std::erase_if(open_searches, [search](const std::unique_ptr<Search>& open) { return open.get() == search; });
+        std::erase_if(*open_searches, [search](const std::unique_ptr<Search>& open) { return open.get() == search; });
     std::memset(record.search_state, 0, sizeof record.search_state);
 }
 
@@ -129,7 +128,7 @@ int find_first(Text mask, uint8_t attributes, FindRecord& record) {
         ::closedir(listing);
         return error_no_more_files;
     }
-    Search* search = open_searches.emplace_back(new Search{listing, name, attributes, false, nullptr}).get();
+    Search* search = open_searches->emplace_back(new Search{listing, name, attributes, false, nullptr}).get();
     std::memcpy(record.search_state, &search, sizeof search);
     if (!has_wildcards(name))
         for (const std::string& spelling : host::spellings_before_listing(name))
@@ -159,5 +158,3 @@ int find_next(FindRecord& record) {
 }
 
 }  // namespace dos
-
-void host::end_every_search() { dos::open_searches.clear(); }

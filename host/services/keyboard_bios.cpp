@@ -11,6 +11,7 @@
 
 #include "../../common/services.h"
 #include "../machine/machine_state.h"
+#include "../system/run_wide.h"
 #include "../devices/keyboard.h"
 #include "polling.h"
 #include "video_bios.h"
@@ -81,31 +82,34 @@ host::TerminalKeys* standard_input_terminal() {
     return terminal ? host::terminal_keys() : nullptr;
 }
 
-// DOS console input: the second half of an extended key waits here.
-bool scan_code_held = false;
-uint8_t held_scan_code = 0;
-// A byte of a file or pipe read ahead by 0Bh.
-bool byte_held = false;
-uint8_t held_byte = 0;
+// DOS console input held back: the second half of an extended key, a byte
+// of a file or pipe read ahead by 0Bh.
+struct HeldInput {
+    bool scan_code_held = false;
+    uint8_t held_scan_code = 0;
+    bool byte_held = false;
+    uint8_t held_byte = 0;
+};
+host::RunWide<HeldInput> held;
 
 uint8_t console_byte() {
-    if (scan_code_held) {
-        scan_code_held = false;
-        return held_scan_code;
+    if (held->scan_code_held) {
+        held->scan_code_held = false;
+        return held->held_scan_code;
     }
     if (host::TerminalKeys* terminal = standard_input_terminal()) {
         // DOS's console reads the keyboard as INT 16h does: keys typed ahead first.
         uint16_t word;
         if (!wait_for_standard_key(*terminal, true, word)) dos::end_by_break();
         if (uint8_t(word) == 0) {
-            held_scan_code = uint8_t(word >> 8);
-            scan_code_held = true;
+            held->held_scan_code = uint8_t(word >> 8);
+            held->scan_code_held = true;
         }
         return uint8_t(word);
     }
-    if (byte_held) {
-        byte_held = false;
-        return held_byte;
+    if (held->byte_held) {
+        held->byte_held = false;
+        return held->held_byte;
     }
     // A pipe may keep the run waiting.
     host::hand_back_machine();
@@ -120,14 +124,7 @@ uint8_t console_byte() {
 
 }  // namespace
 
-bool host::type_ahead(uint16_t word) {
-    return pc::keyboard_store(data_area(), word);
-}
-
-void host::forget_held_console_input() {
-    scan_code_held = false;
-    byte_held = false;
-}
+bool host::type_ahead(uint16_t word) { return pc::keyboard_store(data_area(), word); }
 
 namespace bios {
 
@@ -154,14 +151,14 @@ namespace dos {
 uint8_t read_char_unchecked() { return console_byte(); }
 
 uint8_t read_char_checked() {
-    const bool second_half = scan_code_held;
+    const bool second_half = held->scan_code_held;
     const uint8_t byte = console_byte();
     if (byte == ctrl_c && !second_half) end_by_break();
     return byte;
 }
 
 bool char_waiting() {
-    if (scan_code_held || byte_held) return true;
+    if (held->scan_code_held || held->byte_held) return true;
     host::TerminalKeys* terminal = standard_input_terminal();
     uint16_t word;
     // DOS's console reads the keyboard as INT 16h does: keys typed ahead first.
@@ -171,8 +168,8 @@ bool char_waiting() {
     if (terminal) return standard_terminal_key_ready(*terminal);
     pollfd ready = {STDIN_FILENO, POLLIN, 0};
     if (::poll(&ready, 1, 0) <= 0) return false;
-    byte_held = ::read(STDIN_FILENO, &held_byte, 1) == 1;
-    return byte_held;
+    held->byte_held = ::read(STDIN_FILENO, &held->held_byte, 1) == 1;
+    return held->byte_held;
 }
 
 }  // namespace dos

@@ -8,6 +8,7 @@
 #include "video_bios.h"
 
 void host::run_as_program(int argc, char** argv, int (*run)()) {
+    hand_down_hooks();
     install_break_handling();
     try {
         set_command_tail(argc, argv);

@@ -1,10 +1,15 @@
-// Start-up of the host backend, called by main and by tests.
+// Start-up of the host backend, called by main, the front panel and tests.
 #pragma once
+
+#include "../system/command_words.h"  // set_command_tail
 
 namespace host {
 
-// The argument words (each argument one word, trimmed) and the tail they make.
-void set_command_tail(int argc, char** argv);
+// What the rooms below need of the run and may not include, handed down: a
+// diagnostic line comes after the pending output (system/diagnostic_line.h);
+// a bounded call hands the PC back before it waits, and its child leaves the
+// run's signal handlers (system/bounded_call.h).
+void hand_down_hooks();
 // Ctrl-C and the other signals that end a run write the pending output and
 // put the terminal back first; a closed pipe or a file size limit does not
 // end the run.

@@ -130,7 +130,7 @@ void scroll_up(CursorPosition top_left, CursorPosition bottom_right, uint8_t lin
         pc::video_scroll_up(video, area, top_left.row, top_left.column, bottom_right.row, bottom_right.column, lines,
                             attribute);
         host::note_window_scrolled(changes, area, top_left.row, top_left.column, bottom_right.row, bottom_right.column,
-                                 lines);
+                                   lines);
     });
 }
 

@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "../services/polling.h"
-#include "../services/start_up.h"
-
 namespace host {
 namespace {
+
+void (*before_wait)() = nullptr;
+void (*child_start)() = nullptr;
 
 int64_t milliseconds_now() {
     timespec now;
@@ -26,7 +26,7 @@ int64_t milliseconds_now() {
 
 std::optional<int64_t> answer_within_bound(const std::function<int64_t()>& call) {
     // The wait for the child may be long: other runs have the PC meanwhile.
-    host::hand_back_machine();
+    if (before_wait) before_wait();
     // Where no child can be had, the call is made here, without the bound.
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return call();
@@ -37,8 +37,7 @@ std::optional<int64_t> answer_within_bound(const std::function<int64_t()>& call)
         return call();
     }
     if (child == 0) {
-        // Ctrl-C reaches the whole process group; only the parent reports it.
-        host::leave_break_handling();
+        if (child_start) child_start();
         ::close(ends[0]);
         const int64_t result = call();
         const bool sent = ::write(ends[1], &result, sizeof result) == ssize_t(sizeof result);
@@ -58,6 +57,11 @@ std::optional<int64_t> answer_within_bound(const std::function<int64_t()>& call)
     ::waitpid(child, nullptr, answered ? 0 : WNOHANG);
     if (!answered) return std::nullopt;
     return result;
+}
+
+void set_bounded_call_hooks(void (*before)(), void (*start)()) {
+    before_wait = before;
+    child_start = start;
 }
 
 }  // namespace host

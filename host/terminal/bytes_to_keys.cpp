@@ -146,7 +146,8 @@ bool next_key(KeyDecoder& decoder, bool force, TermKeyKey& key) {
             case Outcome::other: break;
         }
         // ESC ESC is Alt with Esc, or with the sequence after it.
-        const bool two_escapes = decoder.pending.size() > 1 && decoder.pending[0] == escape && decoder.pending[1] == escape;
+        const bool two_escapes =
+            decoder.pending.size() > 1 && decoder.pending[0] == escape && decoder.pending[1] == escape;
         hand_to_library(decoder, piece_end(decoder.pending, two_escapes ? 2 : 1));
     }
 }

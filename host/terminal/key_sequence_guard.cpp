@@ -15,7 +15,7 @@ bool keep(KeySequenceGuard& guard, uint8_t byte) {
             if (byte == escape) guard.state = KeySequenceGuard::after_escape;
             return true;
         case KeySequenceGuard::after_escape:
-            guard.state = byte == '[' ? KeySequenceGuard::in_csi
+            guard.state = byte == '['      ? KeySequenceGuard::in_csi
                           : byte == escape ? KeySequenceGuard::after_escape
                                            : KeySequenceGuard::outside;
             guard.csi_parameters = false;

@@ -309,8 +309,6 @@ void note_screen_taken(ScreenChanges& changes) { changes.taken = true; }
 
 void note_cursor_shape_set(ScreenChanges& changes) { changes.shape_set = true; }
 
-bool screen_changed(const ScreenChanges& changes) { return changes.taken || changes.written.any(); }
-
 TerminalView view_of(const Picture& found) {
     TerminalView view;
     view.shown = found;

@@ -52,7 +52,6 @@ void note_window_scrolled(ScreenChanges& changes, const pc::DataArea& area, int 
 // A mode set, or video memory written directly.
 void note_screen_taken(ScreenChanges& changes);
 void note_cursor_shape_set(ScreenChanges& changes);
-bool screen_changed(const ScreenChanges& changes);
 
 struct TerminalTraits {
     int rows;

@@ -110,7 +110,8 @@ bool terminal_cursor_position(TerminalKeys& terminal, int output, int& row, int&
             column = answered_column - 1;
             return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || key_decoder_room(*terminal.decoder) == 0) return false;
         if (!read_more(terminal, int(left.count()) + 1)) return false;
     }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr unsigned console_major = 4;     // TTY_MAJOR; minors from 64 on are serial lines
+constexpr unsigned console_major = 4;  // TTY_MAJOR; minors from 64 on are serial lines
 constexpr unsigned last_console_minor = 63;
 
 // The controlling terminal, which the screen is drawn on too; -1 when it is no virtual console.

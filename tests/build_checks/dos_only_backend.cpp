@@ -3,4 +3,4 @@
 
 namespace bios {
 uint8_t printer_status() { return 0x90; }
-}
+}  // namespace bios

@@ -27,8 +27,8 @@ bool reference_number(const std::string& text, int bits, int64_t& value) {
     const bool hexadecimal = i < text.size() && text[i] == '$';
     if (hexadecimal) ++i;
     const std::string digits = text.substr(i);
-    if (digits.empty() || digits.find_first_not_of(hexadecimal ? "0123456789abcdefABCDEF" : "0123456789") !=
-                              std::string::npos)
+    if (digits.empty() ||
+        digits.find_first_not_of(hexadecimal ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
         return false;
     const size_t first_significant = digits.find_first_not_of('0');
     const std::string significant = first_significant == std::string::npos ? "" : digits.substr(first_significant);

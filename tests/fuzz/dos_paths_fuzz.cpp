@@ -53,8 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Drive C's current directory, as 47h hands it over, leads back to it.
     dos::DirectoryText current;
     constexpr int drive_c = 3;
-    if (dos::change_directory(path) == dos::no_error &&
-        dos::get_current_directory(drive_c, current) == dos::no_error) {
+    if (dos::change_directory(path) == dos::no_error && dos::get_current_directory(drive_c, current) == dos::no_error) {
         ShortText<3 + dos::DirectoryText::capacity()> back = Text("C:\\");
         back.append(current);
         if (dos::change_directory(back) != dos::no_error) std::abort();

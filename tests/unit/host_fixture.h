@@ -16,7 +16,7 @@
 
 #include "../../host/machine/machine.h"
 #include "../../host/machine/machine_state.h"
-#include "../../host/services/new_run.h"
+#include "../../host/system/run_wide.h"
 
 // Runs `body` in a child process; its exit code, or -1 when it did not exit.
 template <class Body>
@@ -42,9 +42,8 @@ protected:
     }
     // Creates a file with its modification time `seconds` after 1 January 2020 (UTC).
     static void make_file(const std::string& path, long seconds = 0, const std::string& content = "") {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path().empty()
-                                                ? "."
-                                                : std::filesystem::path(path).parent_path());
+        std::filesystem::create_directories(
+            std::filesystem::path(path).parent_path().empty() ? "." : std::filesystem::path(path).parent_path());
         std::ofstream(path) << content;
         const timespec times[2] = {{1577836800 + seconds, 0}, {1577836800 + seconds, 0}};
         utimensat(AT_FDCWD, path.c_str(), times, 0);

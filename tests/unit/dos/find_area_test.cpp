@@ -31,8 +31,7 @@ constexpr uint16_t packed_time(int hour, int minute, int second) {
 }
 
 TEST(DosFindArea, UnpacksEveryField) {
-    dos::FindRecord record =
-        area_of(0x21, packed_date(1992, 2, 29), packed_time(15, 4, 58), 123456789, "MAIN.C");
+    dos::FindRecord record = area_of(0x21, packed_date(1992, 2, 29), packed_time(15, 4, 58), 123456789, "MAIN.C");
     dos_find_area::unpack(record);
     EXPECT_EQ(record.attribute, 0x21);
     EXPECT_EQ(record.stamp.year, 1992);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -40,13 +41,24 @@ TEST(StampIsNewer, ImpossibleMonthsStayOutsideTheYear) {
     EXPECT_TRUE(stamp_is_newer(at(1990, 13, 1, 0), at(1990, 12, 31, 0)));
 }
 
-TEST(SizeIsBigger, IsStrict) {
-    EXPECT_TRUE(size_is_bigger(1, 0));
-    EXPECT_FALSE(size_is_bigger(0, 0));
-    EXPECT_TRUE(size_is_bigger(3000000000LL, 1024));
-}
-
 using PickNewest = ScratchDirectory;
+using PickLargest = ScratchDirectory;
+
+// Sizes past 4 GiB (sparse files), which a size cut to 32 bits would misorder.
+TEST_F(PickLargest, ComparesTheWholeSize) {
+    const struct {
+        const char* name;
+        off_t size;
+    } files[] = {{"a.dat", 4294967295}, {"b.dat", 4294967297}, {"c.dat", 1024}};
+    for (const auto& file : files) {
+        make_file(file.name);
+        ASSERT_EQ(truncate(file.name, file.size), 0);
+    }
+    dos::FindRecord choice;
+    ASSERT_TRUE(pick_largest("*.DAT", choice));
+    EXPECT_EQ(std::string(choice.name.chars, choice.name.length), "b.dat");
+    EXPECT_EQ(choice.size, 4294967297);
+}
 
 TEST_F(PickNewest, OfEqualStampsTheFirstListedStays) {
     for (const char* name : {"p.log", "q.log", "r.log", "s.log"}) make_file(name, 100, "xx");

@@ -128,12 +128,11 @@ TEST(FullDateText, SuffixGoesByTheLastDigitAlone) {
     const struct {
         const char* date;
         const char* day;
-    } cases[] = {{"910401", " 1st,"}, {"910402", " 2nd,"}, {"910403", " 3rd,"}, {"910404", " 4th,"},
+    } cases[] = {{"910401", " 1st,"},  {"910402", " 2nd,"},  {"910403", " 3rd,"},  {"910404", " 4th,"},
                  {"910411", " 11st,"}, {"910412", " 12nd,"}, {"910413", " 13rd,"}, {"910420", " 20th,"},
                  {"910421", " 21st,"}, {"910422", " 22nd,"}, {"910423", " 23rd,"}, {"910424", " 24th,"},
                  {"910430", " 30th,"}, {"910331", " 31st,"}};
-    for (const auto& c : cases)
-        EXPECT_NE(str(full_date_text(text(c.date))).find(c.day), std::string::npos) << c.date;
+    for (const auto& c : cases) EXPECT_NE(str(full_date_text(text(c.date))).find(c.day), std::string::npos) << c.date;
 }
 
 TEST(Rounded, HalvesAwayFromZero) {

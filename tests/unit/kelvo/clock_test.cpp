@@ -77,9 +77,9 @@ TEST_F(Clock, SetDateShiftsWholeDaysAndRefusesWhatDosRefuses) {
     EXPECT_EQ(date_now(), "1992-2-29");
     EXPECT_EQ(dos::get_time().hour, 13);
     EXPECT_EQ(dos::get_time().minute, 23);
-    for (const dos::Date refused : {dos::Date{1979, 12, 31}, dos::Date{2100, 1, 1}, dos::Date{1991, 2, 29},
-                                    dos::Date{1991, 4, 31}, dos::Date{1991, 13, 1}, dos::Date{1991, 0, 1},
-                                    dos::Date{1991, 1, 0}, dos::Date{2001, 1, 80}}) {
+    for (const dos::Date refused :
+         {dos::Date{1979, 12, 31}, dos::Date{2100, 1, 1}, dos::Date{1991, 2, 29}, dos::Date{1991, 4, 31},
+          dos::Date{1991, 13, 1}, dos::Date{1991, 0, 1}, dos::Date{1991, 1, 0}, dos::Date{2001, 1, 80}}) {
         EXPECT_FALSE(dos::set_date(refused)) << refused.year << "-" << int(refused.month) << "-" << int(refused.day);
         EXPECT_EQ(date_now(), "1992-2-29");
     }

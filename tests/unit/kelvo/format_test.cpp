@@ -59,8 +59,7 @@ TEST_F(SubstituteTime, TimePiecesComeFromTheClock) {
     setenv("BATKIT_MACHINE", std::filesystem::current_path().c_str(), 1);
     std::ofstream("machine.ini") << "[clock]\npower_on = 1980-04-05 13:23:07\n";
     host::load_machine_config();
-    EXPECT_TRUE(std::regex_match(substituted("$24 $HR $Hr $MI $SC $AP", "800405"),
-                                 std::regex("13 01 1 23 0[78] pm")));
+    EXPECT_TRUE(std::regex_match(substituted("$24 $HR $Hr $MI $SC $AP", "800405"), std::regex("13 01 1 23 0[78] pm")));
 }
 
 }  // namespace

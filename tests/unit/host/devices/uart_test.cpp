@@ -157,8 +157,6 @@ TEST(Uart, LineAndModemStatusIgnoreWrites) {
     EXPECT_EQ(read_uart(uart, reg::modem_status), 0x00);
 }
 
-TEST(Uart, StateHasNoPadding) {
-    EXPECT_EQ(sizeof(Uart), 14u + uart_fifo_size);
-}
+TEST(Uart, StateHasNoPadding) { EXPECT_EQ(sizeof(Uart), 14u + uart_fifo_size); }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(Video, ScrollMovesTheWindowUpAndBlanksWhatIsLeft) {
     EXPECT_EQ(pc::video_cell(video, area, 8, 5), 0x1E20);
     EXPECT_EQ(pc::video_cell(video, area, 10, 5), 0x1E20);
     EXPECT_EQ(pc::video_cell(video, area, 11, 5), 0x074C);  // below it
-    EXPECT_EQ(pc::video_cell(video, area, 2, 4), 0x0720);  // beside it
+    EXPECT_EQ(pc::video_cell(video, area, 2, 4), 0x0720);   // beside it
 
     pc::video_scroll_up(video, area, 0, 0, 99, 99, 0, 0x70);  // 0 clears; the window is clipped to the screen
     for (int i = 0; i < pc::video_memory_bytes; i += 2) ASSERT_EQ(video.cells[i + 1], 0x70);

@@ -128,8 +128,9 @@ TEST_F(Machine, NamesTheDirectoryThatCannotBeMadeAndWhy) {
 }
 
 TEST_F(Machine, ReadsDrivesAndClockWithComments) {
-    write_ini("; a machine\n[drives]\nd = disk d ; inline comment\nC =\nZ = /srv\ncurrent = d:\n"
-              "e = ~/floppy Read-Only\n[Clock]\npower_on = 1991-04-05 13:23:07\n");
+    write_ini(
+        "; a machine\n[drives]\nd = disk d ; inline comment\nC =\nZ = /srv\ncurrent = d:\n"
+        "e = ~/floppy Read-Only\n[Clock]\npower_on = 1991-04-05 13:23:07\n");
     host::load_machine_config();
     const std::string here = std::filesystem::current_path();
     EXPECT_EQ(host::drive_root(3), here + "/disk d");

@@ -31,8 +31,8 @@ TEST_F(Serial, RegistersLastWhileTheUartsStandAndStartAgainWhenTheyChange) {
         uint16_t com[4];
     } changes[] = {
         {"[serial]\n3E8 = 16550\n2E8 = 16550\n", {0x3F8, 0x2F8, 0x3E8, 0x2E8}},  // added
-        {"[serial]\n3F8 =\n3E8 = 16550\n", {0x2F8, 0x3E8, 0, 0}},              // one removed
-        {"[serial]\n3F8 =\n3E8 = 8250\n", {0x2F8, 0x3E8, 0, 0}},               // a type changed
+        {"[serial]\n3F8 =\n3E8 = 16550\n", {0x2F8, 0x3E8, 0, 0}},                // one removed
+        {"[serial]\n3F8 =\n3E8 = 8250\n", {0x2F8, 0x3E8, 0, 0}},                 // a type changed
     };
     for (const auto& change : changes) {
         bios::write_port(0x2FB, 0x1B);

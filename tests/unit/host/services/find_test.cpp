@@ -28,7 +28,8 @@ TEST_F(Find, ListsInDirectoryOrderWithMasksCaseBlind) {
     DIR* directory = opendir(".");
     while (const dirent* entry = readdir(directory)) {
         const std::string name = entry->d_name;
-        if (name.size() > 4 && (name.ends_with(".txt") || name.ends_with(".TXT")) && name[0] != '.' && name != "dir.txt")
+        if (name.size() > 4 && (name.ends_with(".txt") || name.ends_with(".TXT")) && name[0] != '.' &&
+            name != "dir.txt")
             listed.push_back(name);
     }
     closedir(directory);

@@ -1,3 +1,3 @@
 // A device model that reads the machine's configuration itself instead of
 // being handed what it is wired to: the include check refuses it.
-#include "../../host/machine/machine.h"
+#include "../machine/machine.h"
