@@ -163,12 +163,18 @@ std::string name_beside_target(const Replacement& replacement) {
     return joined(directory_of(replacement.target), "." + name_of(replacement.target) + ".~");
 }
 
-// With the directory locked: the unnamed file's one hidden name beside the
-// target, ".NAME.~", where anything found is a killed run's leftover and
-// goes. 0, or an errno value when what stands there is not this user's to remove.
+// With the directory locked: the one hidden name beside the target,
+// ".NAME.~", where anything found is a killed run's leftover and goes. 0, or
+// an errno value when what stands there is not this user's to remove.
+int clear_name_beside_target(const Replacement& replacement, std::string& name) {
+    name = name_beside_target(replacement);
+    return ::unlinkat(replacement.directory, name.c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+// The unnamed file linked at the hidden name beside the target; 0 or an errno value.
 int link_beside_target(Replacement& replacement) {
-    const std::string name = name_beside_target(replacement);
-    if (::unlinkat(replacement.directory, name.c_str(), 0) != 0 && errno != ENOENT) return errno;
+    std::string name;
+    if (const int error = clear_name_beside_target(replacement, name); error != 0) return error;
     if (const int error = link_descriptor(replacement.descriptor, replacement.directory, name); error != 0) return error;
     replacement.hidden = name;
     return 0;
@@ -190,7 +196,7 @@ void remove_hidden(const Replacement& replacement) {
 }  // namespace
 
 int begin_replacement(const std::string& target, Replacement& replacement) {
-    replacement = {-1, AT_FDCWD, false, target, ""};
+    replacement = {-1, AT_FDCWD, target, ""};
     if (const int error = open_unnamed(replacement); error != EOPNOTSUPP) return error;
     return take_hidden_name(replacement, [&](const std::string& name) {
         replacement.descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -199,10 +205,10 @@ int begin_replacement(const std::string& target, Replacement& replacement) {
 }
 
 int begin_replacement_in_locked(int directory, const std::string& name, Replacement& replacement) {
-    replacement = {-1, directory, true, name, ""};
+    replacement = {-1, directory, name, ""};
     if (const int error = open_unnamed(replacement); error != EOPNOTSUPP) return error;
-    const std::string hidden = name_beside_target(replacement);
-    if (::unlinkat(directory, hidden.c_str(), 0) != 0 && errno != ENOENT) return errno;
+    std::string hidden;
+    if (const int error = clear_name_beside_target(replacement, hidden); error != 0) return error;
     replacement.descriptor =
         ::openat(directory, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (replacement.descriptor < 0) return errno;
@@ -213,7 +219,7 @@ int begin_replacement_in_locked(int directory, const std::string& name, Replacem
 int finish_replacement(Replacement& replacement) {
     int error = 0;
     std::optional<DirectoryLock> lock;  // held until the rename is done
-    if (replacement.hidden.empty() && replacement.directory_locked) {
+    if (replacement.hidden.empty() && replacement.directory != AT_FDCWD) {
         error = link_beside_target(replacement);
     } else if (replacement.hidden.empty()) {
         lock.emplace(directory_of(replacement.target));

@@ -19,8 +19,9 @@ namespace host {
 
 struct Replacement {
     int descriptor = -1;
-    int directory = -1;             // what the names below are relative to (AT_FDCWD for paths)
-    bool directory_locked = false;  // the caller holds the directory's lock, which covers the hidden name
+    // What the names below are relative to: AT_FDCWD for paths; else a
+    // directory whose lock the caller holds, which covers the hidden name.
+    int directory = -1;
     std::string target;
     std::string hidden;  // where the file system has no unnamed files: the hidden name written under
 };
